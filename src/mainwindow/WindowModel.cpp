@@ -2,6 +2,7 @@
 
 #include "mainwindow/WorkerThread.h"
 #include "scan/FindMediaFoldersThread.h"
+#include "scan/ListProjectsThread.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -80,6 +81,7 @@ void WindowModel::ScanOfflineFolders(bool quick) {
 void WindowModel::ListProjects(int side) {
     Q_EMIT jobStarted(side == 0 ? QStringLiteral("ListProjectsOnline")
                                 : QStringLiteral("ListProjectsOffline"));
+    startWorker(new ListProjectsThread(*this, side));
 }
 
 void WindowModel::MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder) {

@@ -3,6 +3,7 @@
 #include "mainwindow/WorkerThread.h"
 #include "scan/FindMediaFoldersThread.h"
 #include "scan/ListProjectsThread.h"
+#include "scan/ScanFoldersThread.h"
 #include "ui/NiceSize.h"
 
 #include <QCoreApplication>
@@ -84,10 +85,12 @@ void WindowModel::FindMediaFolders() {
 
 void WindowModel::ScanOnlineFolders(bool quick) {
     Q_EMIT jobStarted(quick ? QStringLiteral("QuickScanOnline") : QStringLiteral("ScanOnline"));
+    startWorker(new ScanFoldersThread(*this, 0, quick));
 }
 
 void WindowModel::ScanOfflineFolders(bool quick) {
     Q_EMIT jobStarted(quick ? QStringLiteral("QuickScanOffline") : QStringLiteral("ScanOffline"));
+    startWorker(new ScanFoldersThread(*this, 1, quick));
 }
 
 void WindowModel::ListProjects(int side) {

@@ -85,4 +85,9 @@ void CliWindow::scan(int side) {
     model.waitUntilIdle();
 }
 
+void CliWindow::listFiles(int side) {
+    model.ListProjects(side);
+    model.waitUntilIdle();
+}
+
 } // namespace kv::cli

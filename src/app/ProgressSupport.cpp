@@ -26,22 +26,27 @@ void ProgressSupport::progressStart(const QString& title, bool cancellable) {
     });
 }
 
-void ProgressSupport::progressPercent(double fraction, const QString& text) {
+int ProgressSupport::percentOf(double fraction) {
     const double scaled = std::isfinite(fraction) ? fraction * 100.0 : 0.0;
-    const int percent = int(std::lround(std::clamp(scaled, 0.0, 100.0)));
+    return int(std::lround(std::clamp(scaled, 0.0, 100.0)));
+}
+
+void ProgressSupport::progressPercent(double fraction, const QString& text) {
+    const int percent = percentOf(fraction);
     onUi([this, percent, text] {
         Q_EMIT percentChanged(percent);
         Q_EMIT messageChanged(text);
     });
 }
 
-void ProgressSupport::progressEvent(const QString& message, const QString& filePath,
-                                    bool failure) {
+void ProgressSupport::progressEvent(const QString& message, const QString& filePath, bool failure) {
     const QString line = consoleLine(message);
     onUi([this, line, filePath, failure] { Q_EMIT consoleLineAdded(line, filePath, failure); });
 }
 
-bool ProgressSupport::progressCancelled() const { return app.mQuitting.load() || cancelled.load(); }
+bool ProgressSupport::progressCancelled() const {
+    return app.mQuitting.load() || cancelled.load();
+}
 
 void ProgressSupport::setJobLabel(const QString& text) {
     onUi([this, text] {

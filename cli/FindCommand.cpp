@@ -1,5 +1,6 @@
 // kelvara-cli find ROOT...: the media folder search of the window, over the given roots.
 
+#include "Arguments.h"
 #include "Commands.h"
 #include "PathOutput.h"
 
@@ -11,26 +12,10 @@
 #include <QObject>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace kv::cli {
 
 namespace {
-
-QString absoluteFolder(QString path) {
-    if (!path.startsWith(u'/')) {
-        char buffer[4096];
-        if (!::getcwd(buffer, sizeof buffer))
-            return QString();
-        QString cwd = platform::fromNative(QByteArray(buffer));
-        if (!cwd.endsWith(u'/'))
-            cwd += u'/';
-        path = cwd + path;
-    }
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
 
 void printError(const QString& text) {
     std::fprintf(stderr, "%s\n", platform::toNative(text).constData());
@@ -39,25 +24,13 @@ void printError(const QString& text) {
 } // namespace
 
 int runFind(const QStringList& args) {
-    QStringList roots;
-    bool options = true;
-    for (const QString& a : args) {
-        if (options && a == QLatin1String("--")) {
-            options = false;
-        } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            std::fprintf(stderr, "kelvara-cli find: unknown option '%s'\n",
-                         platform::toNative(a).constData());
-            return usageError("find");
-        } else {
-            roots << a;
-        }
-    }
-    if (roots.isEmpty())
+    const std::optional<QStringList> roots = operands("find", args);
+    if (!roots || roots->isEmpty())
         return usageError("find");
 
     // Each root is taken as the root of a volume, chosen as a selected row would be.
     ListRows volumes;
-    for (const QString& r : roots) {
+    for (const QString& r : *roots) {
         const QString root = absoluteFolder(r);
         if (root.isEmpty() || !FileUtilities::DirectoryExists(root)) {
             std::fprintf(stderr, "kelvara-cli find: not a folder: %s\n",

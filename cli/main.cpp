@@ -19,6 +19,10 @@ const QVector<Command>& commands() {
          "finds the media folders under each ROOT (a volume's root) and makes their offline "
          "folders; prints each one's path, a TAB and its offline folder's path",
          runFind},
+        {"make-demo", "DIR",
+         "writes a small demo volume of made-up MXF and OMF media into DIR (new, empty or an "
+         "earlier demo), for trying Kelvara without real media",
+         runMakeDemo},
     };
     return all;
 }

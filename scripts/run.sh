@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVARA_BUILD_TESTS=OFF -DKELVARA_BUILD_BENCH=OFF
-cmake --build build --target kelvara kelvara-cli
+# Everything this configuration holds: the programs, the user's guide beside them, the icons.
+cmake --build build
 
 demo="${HOME:-}/Kelvara Demo"
 offered=build/demo-offered

@@ -7,18 +7,25 @@
 
 namespace kv::cli {
 
-std::optional<QStringList> operands(const char* command, const QStringList& args) {
-    QStringList out;
-    bool options = true;
+std::optional<Arguments> parseArguments(const char* command, const QStringList& args,
+                                        std::initializer_list<const char*> options) {
+    Arguments out;
+    bool inOptions = true;
     for (const QString& a : args) {
-        if (options && a == QLatin1String("--")) {
-            options = false;
-        } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            std::fprintf(stderr, "kelvara-cli %s: unknown option '%s'\n", command,
-                         platform::toNative(a).constData());
-            return std::nullopt;
+        if (inOptions && a == QLatin1String("--")) {
+            inOptions = false;
+        } else if (inOptions && a.startsWith(u'-') && a.size() > 1) {
+            bool known = false;
+            for (const char* o : options)
+                known = known || a == QLatin1String(o);
+            if (!known) {
+                std::fprintf(stderr, "kelvara-cli %s: unknown option '%s'\n", command,
+                             platform::toNative(a).constData());
+                return std::nullopt;
+            }
+            out.options << a;
         } else {
-            out << a;
+            out.operands << a;
         }
     }
     return out;

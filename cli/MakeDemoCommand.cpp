@@ -20,10 +20,10 @@ QByteArray native(const QString& path) {
 } // namespace
 
 int runMakeDemo(const QStringList& args) {
-    const std::optional<QStringList> dirs = operands("make-demo", args);
-    if (!dirs || dirs->size() != 1)
+    const std::optional<Arguments> a = parseArguments("make-demo", args);
+    if (!a || a->operands.size() != 1)
         return usageError("make-demo");
-    const QString& dir = dirs->first();
+    const QString& dir = a->operands.first();
     const QString top = absoluteFolder(dir);
     if (top.isEmpty()) {
         std::fprintf(stderr, "kelvara-cli make-demo: cannot read the working folder\n");

@@ -5,6 +5,7 @@
 #include "support/CliRun.h"
 #include "support/TempTree.h"
 
+#include <QMap>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ QSet<QString> entries(const QString& folder) {
     return out;
 }
 
-TEST(MakeDemoCommand, WritesAVolumeWhoseMediaFoldersFindFinds) {
+TEST(MakeDemoCommand, WritesAVolumeWhoseMediaFoldersAndProjectsFindAndScanList) {
     TempTree t;
     const QString demo = t.path("parent/Kelvara Demo/"); // its parent is made too
     const test::CliResult made = run({"make-demo", demo});
@@ -75,6 +76,23 @@ TEST(MakeDemoCommand, WritesAVolumeWhoseMediaFoldersFindFinds) {
     std::sort(folders.begin() + 1, folders.end()); // the file system's order within a tree
     std::sort(expected.begin() + 1, expected.end());
     EXPECT_EQ(folders, expected);
+
+    // What a newcomer sees on "Online Media" with every media folder ticked: each project
+    // once, counting its files of both trees; the skipped files in none.
+    const test::CliResult scanned = run({"scan", demo});
+    ASSERT_EQ(scanned.exitCode, 0) << scanned.err.toStdString();
+    QMap<QByteArray, QByteArray> counts;
+    for (const QByteArray& line : scanned.out.split('\n')) {
+        const QList<QByteArray> cells = line.split('\t');
+        if (cells.size() == 3)
+            counts.insert(cells[0], cells[1]);
+    }
+    const QMap<QByteArray, QByteArray> expectedCounts = {{"Harbour Lights", "6"},
+                                                         {"Night Shift", "3"},
+                                                         {"Coastline Promo: Cut 2", "3"},
+                                                         {"Archive Reels", "3"},
+                                                         {"< Bad Media >", "1"}};
+    EXPECT_EQ(counts, expectedCounts) << scanned.out.toStdString();
 }
 
 TEST(MakeDemoCommand, WritesAgainOverAnEarlierDemoLeavingEverythingElse) {

@@ -5,6 +5,7 @@
 #include "platform/NativePath.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace kv::cli {
 
@@ -33,6 +34,21 @@ int parseArguments(const char* name, const QStringList& args, const QStringList&
         }
     }
     return kOk;
+}
+
+QString absoluteFolder(QString path) {
+    if (!path.startsWith(u'/')) {
+        char buffer[4096];
+        if (!::getcwd(buffer, sizeof buffer))
+            return QString();
+        QString cwd = platform::fromNative(QByteArray(buffer));
+        if (!cwd.endsWith(u'/'))
+            cwd += u'/';
+        path = cwd + path;
+    }
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
 }
 
 } // namespace kv::cli

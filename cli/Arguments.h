@@ -22,4 +22,8 @@ struct Arguments {
 int parseArguments(const char* name, const QStringList& args, const QStringList& switches,
                    const QStringList& valued, Arguments& out);
 
+// The path as an absolute folder path ending with "/", taken from the working folder when it
+// is relative. Empty when the working folder cannot be read.
+QString absoluteFolder(QString path);
+
 } // namespace kv::cli

@@ -26,6 +26,7 @@ const QVector<Command>& commands();
 
 // The commands, one file each.
 int runName(const QStringList& args);
+int runMakeDemo(const QStringList& args);
 int runScan(const QStringList& args);
 int runFiles(const QStringList& args);
 

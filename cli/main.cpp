@@ -30,6 +30,10 @@ const QVector<Command>& commands() {
          "its size in bytes, its modification time in seconds, 1 when it starts ticked (0 "
          "when not) and its path, TAB-separated",
          runFiles},
+        {"make-demo", "DIR",
+         "writes a small demo volume of made-up MXF and OMF media into DIR (new, empty or an "
+         "earlier demo), for trying Kelvara without real media",
+         runMakeDemo},
     };
     return all;
 }

@@ -18,9 +18,9 @@ namespace {
 using MoveMediaTest = MoveFixture;
 
 TEST_F(MoveMediaTest, MovesOfflineIntoProjectFoldersAndBackOnlineByteForByte) {
-    const QString a = addFile(0, media, "A.mxf", "Spring", 5000);
-    const QString b = addFile(0, media, "B.mxf", "Spring", 7000);
-    const QString c = addFile(0, media, "C.mxf", "Other");
+    const QString a = store.add(0, media, "A.mxf", "Spring", 5000);
+    const QString b = store.add(0, media, "B.mxf", "Spring", 7000);
+    const QString c = store.add(0, media, "C.mxf", "Other");
     const QByteArray sums[] = {checksum(a), checksum(b), checksum(c)};
 
     run(JobMoveOffline, 0);
@@ -39,15 +39,16 @@ TEST_F(MoveMediaTest, MovesOfflineIntoProjectFoldersAndBackOnlineByteForByte) {
     EXPECT_FALSE(enabled.contains("btnCancel"));
     // Each record is re-filed under its new path; the online side is regrouped, the offline
     // side will be scanned.
-    EXPECT_EQ(keys(0), QStringList{});
-    EXPECT_EQ(keys(1), (QStringList{spring + "A.mxf", spring + "B.mxf", offline + "Other/C.mxf"}));
+    EXPECT_EQ(store.keys(0), QStringList{});
+    EXPECT_EQ(store.keys(1),
+              (QStringList{spring + "A.mxf", spring + "B.mxf", offline + "Other/C.mxf"}));
     EXPECT_EQ(model.offlineFiles->value(spring + "A.mxf")->path, spring + "A.mxf");
     EXPECT_EQ(jobs, (QStringList{"MoveMedia", "QuickScanOnline"}));
     EXPECT_TRUE(model.dirtyOffline.load());
     EXPECT_EQ(app.whatFunction.load(), JobNone);
 
     // Back online: only the Spring files. Their project folder, now empty, goes.
-    listDictionary(1);
+    store.listDictionary(1);
     model.list(ListId::OfflineFiles).setChecked(2, false);
     console.clear();
     jobs.clear();
@@ -57,8 +58,8 @@ TEST_F(MoveMediaTest, MovesOfflineIntoProjectFoldersAndBackOnlineByteForByte) {
     EXPECT_EQ(checksum(b), sums[1]);
     EXPECT_FALSE(TempTree::exists(spring));
     EXPECT_EQ(checksum(offline + "Other/C.mxf"), sums[2]);
-    EXPECT_EQ(keys(0), (QStringList{a, b}));
-    EXPECT_EQ(keys(1), QStringList{offline + "Other/C.mxf"});
+    EXPECT_EQ(store.keys(0), (QStringList{a, b}));
+    EXPECT_EQ(store.keys(1), QStringList{offline + "Other/C.mxf"});
     EXPECT_EQ(jobs, (QStringList{"MoveMedia", "QuickScanOffline"}));
     EXPECT_TRUE(model.dirtyOnline.load());
     EXPECT_TRUE(enabled.contains("OfflineProjectList") && enabled.contains("OfflineFileList"));
@@ -69,9 +70,9 @@ TEST_F(MoveMediaTest, NeverReplacesAFileAndNumbersFromTheRecordsName) {
     const QString spring = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring");
     vol.file("Kelvara Offline/Avid MediaFiles/MXF/1/Spring/A.mxf", "first");
     vol.file("Kelvara Offline/Avid MediaFiles/MXF/1/Spring/1_A.mxf", "second");
-    const QString a = addFile(0, media, "A.mxf", "Spring");
+    const QString a = store.add(0, media, "A.mxf", "Spring");
     // B.mxf: a file of its name appears between the test of the name and the rename.
-    const QString b = addFile(0, media, "B.mxf", "Spring");
+    const QString b = store.add(0, media, "B.mxf", "Spring");
     FakeFileOperations ops;
     bool raced = false;
     ops.beforeRename = [&](const QString&, const QString& to) {
@@ -94,8 +95,8 @@ TEST_F(MoveMediaTest, NeverReplacesAFileAndNumbersFromTheRecordsName) {
 
     // Copies of two files named D.mxf from two offline folders into one chosen folder.
     model.list(ListId::OfflineFiles).clear();
-    addFile(1, spring, "D.mxf", "Spring");
-    addFile(1, vol.folder("Kelvara Offline/Avid MediaFiles/MXF/2/Spring"), "D.mxf", "Spring");
+    store.add(1, spring, "D.mxf", "Spring");
+    store.add(1, vol.folder("Kelvara Offline/Avid MediaFiles/MXF/2/Spring"), "D.mxf", "Spring");
     const QString chosen = vol.folder("Backup");
     console.clear();
     run(JobCopy, 2, true, chosen);
@@ -107,21 +108,21 @@ TEST_F(MoveMediaTest, EachFailureIsOneLineAndTheJobGoesOn) {
     // Under another identity than root's, so that a read-only file is one.
     OtherUser otherUser;
     auto writable = [](const QString& p) { ::chmod(platform::toNative(p).constData(), 0666); };
-    writable(addFile(0, media, "A1.mxf", "P"));
+    writable(store.add(0, media, "A1.mxf", "P"));
     const QString gone = media + "A2.mxf"; // listed but no longer in the dictionary
-    list(0, gone, "A2.mxf", 10);
+    store.list(0, gone, "A2.mxf", 10);
     const QString missing = media + "A3.mxf"; // in the dictionary, not on the disk
-    file(0, missing, "P", 10);
-    list(0, missing, "A3.mxf", 10);
-    const QString readOnly = addFile(0, media, "A4.mxf", "P");
+    store.file(0, missing, "P", 10);
+    store.list(0, missing, "A3.mxf", 10);
+    const QString readOnly = store.add(0, media, "A4.mxf", "P");
     ::chmod(platform::toNative(readOnly).constData(), 0444);
-    const QString locked = addFile(0, media, "A5.mxf", "P");
-    const QString lockedLater = addFile(0, media, "A6.mxf", "P");
-    const QString elsewhere = addFile(0, media, "A7.mxf", "P");
+    const QString locked = store.add(0, media, "A5.mxf", "P");
+    const QString lockedLater = store.add(0, media, "A6.mxf", "P");
+    const QString elsewhere = store.add(0, media, "A7.mxf", "P");
     writable(locked);
     writable(lockedLater);
     writable(elsewhere);
-    writable(addFile(0, media, "A8.mxf", "P"));
+    writable(store.add(0, media, "A8.mxf", "P"));
 
     FakeFileOperations ops;
     ops.locked << locked;
@@ -149,8 +150,8 @@ TEST_F(MoveMediaTest, EachFailureIsOneLineAndTheJobGoesOn) {
 
 TEST_F(MoveMediaTest, NoDestinationEndsTheJobAfterItsMessage) {
     const QString stray = vol.folder("Elsewhere");
-    const QString a = addFile(0, stray, "A.mxf", "P"); // in no registered media folder
-    const QString b = addFile(0, media, "B.mxf", "P");
+    const QString a = store.add(0, stray, "A.mxf", "P"); // in no registered media folder
+    const QString b = store.add(0, media, "B.mxf", "P");
     bool quit = false;
     QObject::connect(&model, &WindowModel::quitRequested, [&] { quit = true; });
     run(JobMoveOffline, 0);
@@ -164,12 +165,12 @@ TEST_F(MoveMediaTest, NoDestinationEndsTheJobAfterItsMessage) {
 
 TEST_F(MoveMediaTest, CopiesIntoProjectFoldersOfTheChosenFolderAndLeavesTheListsAlone) {
     const QString spring = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring");
-    const QString a = addFile(1, spring, "A.mxf", "Spring", 100000);
-    const QString b = addFile(1, spring, "B.mxf", "Spring");
+    const QString a = store.add(1, spring, "A.mxf", "Spring", 100000);
+    const QString b = store.add(1, spring, "B.mxf", "Spring");
     const QString chosen = vol.folder("Backup");
     // A file where a project folder would go: that file is not copied.
     const QString other = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Other");
-    const QString c = addFile(1, other, "C.mxf", "Other");
+    const QString c = store.add(1, other, "C.mxf", "Other");
     vol.file("Backup/Other", "not a folder");
 
     run(JobCopy, 2, true, chosen);
@@ -181,7 +182,7 @@ TEST_F(MoveMediaTest, CopiesIntoProjectFoldersOfTheChosenFolderAndLeavesTheLists
     EXPECT_EQ(entries(chosen + "Spring/"), (QStringList{"A.mxf", "B.mxf"}));
     EXPECT_EQ(labels.mid(1), (QStringList{"Copying files 1 of 3", "Copying files 2 of 3",
                                           "Copying files 3 of 3"}));
-    EXPECT_EQ(keys(1), (QStringList{a, b, c}));
+    EXPECT_EQ(store.keys(1), (QStringList{a, b, c}));
     EXPECT_EQ(model.offlineFiles->value(a)->path, a);
     EXPECT_EQ(jobs, (QStringList{"MoveMedia", "QuickScanOffline"}));
     // The bar follows the bytes: A is most of them.
@@ -191,8 +192,8 @@ TEST_F(MoveMediaTest, CopiesIntoProjectFoldersOfTheChosenFolderAndLeavesTheLists
 
 TEST_F(MoveMediaTest, WithNoSelectedBytesTheBarStaysAtZeroUntilTheEnd) {
     const QString spring = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring");
-    addFile(1, spring, "A.mxf", "Spring", 0, false);
-    list(1, spring + "A.mxf", "A.mxf", 0); // the list says 0 bytes
+    store.add(1, spring, "A.mxf", "Spring", 0, false);
+    store.list(1, spring + "A.mxf", "A.mxf", 0); // the list says 0 bytes
     run(JobCopy, 2, true, vol.folder("Backup"));
     EXPECT_EQ(console, (QStringList{"Copied: A.mxf", "Finished"}));
     ASSERT_TRUE(percents.contains(100));
@@ -202,8 +203,8 @@ TEST_F(MoveMediaTest, WithNoSelectedBytesTheBarStaysAtZeroUntilTheEnd) {
 
 TEST_F(MoveMediaTest, ACancelledOrFailedCopyLeavesNoPartialFileAndTheSourceIntact) {
     const QString spring = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring");
-    const QString a = addFile(1, spring, "A.mxf", "Spring", 3 << 20);
-    const QString b = addFile(1, spring, "B.mxf", "Spring", 1 << 20);
+    const QString a = store.add(1, spring, "A.mxf", "Spring", 3 << 20);
+    const QString b = store.add(1, spring, "B.mxf", "Spring", 1 << 20);
     const QByteArray sumA = checksum(a), sumB = checksum(b);
     const QString chosen = vol.folder("Backup");
     {

@@ -19,6 +19,11 @@ const QVector<Command>& commands() {
          "finds the media folders under each ROOT (a volume's root) and makes their offline "
          "folders; prints each one's path, a TAB and its offline folder's path",
          runFind},
+        {"scan", "[--offline] ROOT...",
+         "finds the media folders under each ROOT as find does and scans the online side (or "
+         "with --offline the offline side) of all of them; prints each project's name, a TAB, "
+         "its number of files, a TAB and their bytes on disk",
+         runScan},
     };
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include "mainwindow/WorkerThread.h"
 #include "scan/FindMediaFoldersThread.h"
+#include "scan/ScanFoldersThread.h"
 #include "transfer/MoveMediaThread.h"
 
 #include <QCoreApplication>
@@ -72,10 +73,12 @@ void WindowModel::FindMediaFolders() {
 
 void WindowModel::ScanOnlineFolders(bool quick) {
     Q_EMIT jobStarted(quick ? QStringLiteral("QuickScanOnline") : QStringLiteral("ScanOnline"));
+    startWorker(new ScanFoldersThread(*this, 0, quick));
 }
 
 void WindowModel::ScanOfflineFolders(bool quick) {
     Q_EMIT jobStarted(quick ? QStringLiteral("QuickScanOffline") : QStringLiteral("ScanOffline"));
+    startWorker(new ScanFoldersThread(*this, 1, quick));
 }
 
 void WindowModel::ListProjects(int side) {

@@ -1,5 +1,6 @@
 #include "mainwindow/OfflineFolders.h"
 #include "platform/DirectoryLister.h"
+#include "support/HookedLister.h"
 #include "support/SearchFixture.h"
 
 #include <QDir>
@@ -22,27 +23,7 @@ protected:
     }
 };
 
-// Calls a hook before each listing, then lists as the system does.
-class HookedLister : public platform::DirectoryLister {
-public:
-    explicit HookedLister(std::function<int(const QString&)> before) : before(std::move(before)) {
-        platform::setDirectoryLister(this);
-    }
-    ~HookedLister() override { platform::setDirectoryLister(nullptr); }
-    bool list(const QString& folder, bool sizes, std::vector<platform::DirEntry>& entries,
-              int* error) override {
-        if (const int e = before(folder)) {
-            entries.clear();
-            if (error)
-                *error = e;
-            return false;
-        }
-        return platform::systemDirectoryLister().list(folder, sizes, entries, error);
-    }
-
-private:
-    std::function<int(const QString&)> before;
-};
+using test::HookedLister;
 
 TEST_F(FindMediaFolders, AddsEachFolderWithAVisibleFileOnceAndSkipsCreatingAndQuarantine) {
     vol.file("OMFI MediaFiles/1/a.omf");

@@ -1,0 +1,49 @@
+// kelvara-cli scan [--offline] ROOT...: the media folder search over the roots, then the
+// full scan of one side over every media folder found; prints the side's project rows.
+
+#include "CliWindow.h"
+#include "Commands.h"
+
+#include "platform/NativePath.h"
+
+#include <cstdio>
+
+namespace kv::cli {
+
+int runScan(const QStringList& args) {
+    QStringList roots;
+    int side = 0;
+    bool options = true;
+    for (const QString& a : args) {
+        if (options && a == QLatin1String("--")) {
+            options = false;
+        } else if (options && a == QLatin1String("--offline")) {
+            side = 1;
+        } else if (options && a.startsWith(u'-') && a.size() > 1) {
+            std::fprintf(stderr, "kelvara-cli scan: unknown option '%s'\n",
+                         platform::toNative(a).constData());
+            return usageError("scan");
+        } else {
+            roots << a;
+        }
+    }
+    if (roots.isEmpty())
+        return usageError("scan");
+
+    CliWindow window;
+    if (const int status = window.setRoots("scan", roots); status != kOk)
+        return status;
+    window.findMediaFolders();
+    window.scan(side);
+
+    // Project names hold one character per byte: toLatin1 gives the file's bytes back.
+    for (const ListRow& row : window.model.list(projectListOf(side)).rows()) {
+        const QByteArray line = row.cell(0).toLatin1() + '\t' + row.cell(1).toLatin1() + '\t' +
+                                row.cell(2).toLatin1() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    }
+    std::fflush(stdout);
+    return window.failed ? kFailed : kOk;
+}
+
+} // namespace kv::cli

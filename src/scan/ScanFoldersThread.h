@@ -1,0 +1,48 @@
+#pragma once
+
+#include "mainwindow/WindowModel.h"
+#include "mainwindow/WorkerThread.h"
+#include "scan/ProjectTally.h"
+
+#include <memory>
+
+namespace kv {
+
+// The job that builds one side's picture of its media files. A full scan lists every checked
+// media folder (column 0 of the media folder list online, column 1 offline; offline folders
+// one level of sub-folders deep), makes a record of each media file with its project name
+// and counts it into the side's project list. Only an uncancelled run hands its records and
+// project index to the window. A quick scan regroups the window's own records of the side
+// into project rows without opening any file.
+class ScanFoldersThread : public WorkerThread {
+    Q_OBJECT
+public:
+    // mode 0 online, 1 offline.
+    ScanFoldersThread(WindowModel& window, int mode, bool quick);
+
+protected:
+    void Run() override;
+
+private:
+    void scanCheckedFolders();
+    // Scans one folder (path ending with "/") that owns the progress bar's slice from start,
+    // of width span; with recurse its sub-folders are scanned too, one level deep. A failure
+    // ends this folder's scan with a message; the caller goes on.
+    void ScanFolder(const QString& folder, double start, double span, bool recurse);
+    void scanEntries(const QString& folder, double start, double span, bool recurse);
+    void QuickScan();
+    // The project rows counted so far go to the list, then the window refreshes the totals
+    // of the page it shows.
+    void UpdateTotals();
+    void handOver();
+
+    const int mode;
+    const bool quick;
+    const ListId projectList;
+    const ListId fileList;
+    std::shared_ptr<FileDict> files;
+    std::shared_ptr<ProjectIndex> projects;
+    ProjectTally tally;
+};
+
+} // namespace kv

@@ -1,0 +1,67 @@
+#include "media/MediaFixtures.h"
+#include "platform/NativePath.h"
+#include "support/CliRun.h"
+#include "support/TempTree.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using test::TempTree;
+
+namespace {
+
+QByteArray native(const QString& path) {
+    return platform::toNative(path);
+}
+
+test::CliResult scan(const QList<QByteArray>& args) {
+    return test::runCli(QList<QByteArray>{"scan"} + args);
+}
+
+QByteArray allocated(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(native(path).constData(), &st), 0);
+    return QByteArray::number(quint64(st.st_blocks) * 512u);
+}
+
+TEST(ScanCommand, PrintsEachProjectRowOfTheChosenSideInTheListsOrder) {
+    TempTree a, b;
+    const QString pa = a.file("Avid MediaFiles/MXF/1/a.mxf", MediaFixtures::mxfWithName("P"));
+    const QString cafe = b.file("OMFI MediaFiles/1/c.omf", MediaFixtures::omfWithName("Caf\xe9"));
+    const QString pb = b.file("Avid MediaFiles/MXF/1/b.mxf", MediaFixtures::mxfWithName("P"));
+    const QString off = b.file("Kelvara Offline/Avid MediaFiles/MXF/1/Off/o.mxf",
+                               MediaFixtures::mxfWithName("Off"));
+
+    const test::CliResult online = scan({native(a.root()), native(b.root())});
+    EXPECT_EQ(online.exitCode, 0) << online.err.toStdString();
+    const QByteArray bothP =
+        QByteArray::number(allocated(pa).toULongLong() + allocated(pb).toULongLong());
+    EXPECT_EQ(online.out, "P\t2\t" + bothP + "\nCaf\xe9\t1\t" + allocated(cafe) + "\n");
+
+    const test::CliResult offline = scan({"--offline", native(b.root())});
+    EXPECT_EQ(offline.exitCode, 0) << offline.err.toStdString();
+    EXPECT_EQ(offline.out, "Off\t1\t" + allocated(off) + "\n");
+}
+
+TEST(ScanCommand, ExitStatuses) {
+    TempTree t;
+    t.file("V/Kelvara Offline"); // a file where the offline root must go
+    const QString p = t.file("V/Avid MediaFiles/MXF/1/A.mxf", MediaFixtures::mxfWithName("P"));
+    const test::CliResult failed = scan({native(t.path("V"))});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains("Error creating the offline folder of: "))
+        << failed.err.toStdString();
+    EXPECT_EQ(failed.out, "P\t1\t" + allocated(p) + "\n") << "the folders found are scanned";
+
+    for (const QList<QByteArray>& bad :
+         {QList<QByteArray>{}, QList<QByteArray>{"--online", native(t.root())},
+          QList<QByteArray>{native(t.path("missing"))}, QList<QByteArray>{"--offline"}}) {
+        const test::CliResult r = scan(bad);
+        EXPECT_EQ(r.exitCode, 2) << bad.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+} // namespace

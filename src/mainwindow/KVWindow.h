@@ -131,6 +131,8 @@ public:
     void btnMoveOffline_Action();
     void btnMoveOnline_Action();
     void btnCopyToFolder_Action();
+    // Asks for a folder and copies the selected offline files into it.
+    void CopyFilesToFolder();
 
     // --- Menu handlers attached by AddMenuHandlers ------------------------------------
     void fileCopyFiles_Action();

@@ -4,6 +4,7 @@
 #include "scan/FindMediaFoldersThread.h"
 #include "scan/ListProjectsThread.h"
 #include "scan/ScanFoldersThread.h"
+#include "transfer/MoveMediaThread.h"
 #include "ui/NiceSize.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,14 @@ void WindowModel::ListProjects(int side) {
 
 void WindowModel::MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder) {
     Q_EMIT jobStarted(QStringLiteral("MoveMedia"));
+    // The selection as it is now: the lists are disabled while the job runs.
+    const CheckListModel& rows = list(theList);
+    QVector<MoveMediaThread::SelectedRow> selected;
+    for (const ListRow& r : rows.rows())
+        if (r.checked)
+            selected.append({r.tag(1), r.cell(0)});
+    startWorker(new MoveMediaThread(*this, mode, copyMode, destFolder, std::move(selected),
+                                    rows.sumColumn(1, true)));
 }
 
 void WindowModel::RefreshFolders(int side, bool quick) {

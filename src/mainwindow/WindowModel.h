@@ -79,7 +79,9 @@ public:
     void ScanOfflineFolders(bool quick);
     // Rebuilds a side's file list from the checked rows of its project list.
     void ListProjects(int side);
-    // mode 0 move offline, 1 move online, 2 copy into destFolder.
+    // mode 0 move offline, 1 move online, 2 copy into destFolder: the checked rows of the
+    // file list, as they are now, are moved from one side's dictionary to the other's, or
+    // copied (the dictionaries stay as they are).
     void MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder);
     // After a move from a side: regroup that side (quick) and mark the other side dirty.
     void RefreshFolders(int side, bool quick);

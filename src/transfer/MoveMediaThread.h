@@ -1,0 +1,67 @@
+#pragma once
+
+#include "mainwindow/WorkerThread.h"
+#include "scan/FileDict.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+namespace kv {
+
+class TargetName;
+
+// The job that moves the selected media files offline (mode 0), back online (mode 1), or
+// copies them into a chosen folder's project sub-folders (mode 2). It reports every file it
+// handles, and every one it cannot, as a console line and goes on with the next; a move
+// re-files the file's record from one side's dictionary into the other's under its new path.
+// Nothing is ever replaced, a copy is written under a hidden name until it is complete, and
+// a move never turns into a copy. At the end the window is handed back and the side the
+// files came from is regrouped.
+class MoveMediaThread : public WorkerThread {
+    Q_OBJECT
+public:
+    // A selected row of the file list, as it was when the job was started: the record's key
+    // (the tag of column 1) and the name shown.
+    struct SelectedRow {
+        QString key;
+        QString name;
+    };
+
+    // The rows and the total of their sizes (the bar of a copy measures bytes against it)
+    // are taken on the UI thread when the job is started.
+    MoveMediaThread(WindowModel& window, int mode, bool copyMode, QString destFolder,
+                    QVector<SelectedRow> selectedRows, quint64 totalBytes);
+
+protected:
+    void Run() override;
+
+private:
+    enum class Next { NextRow, StopJob };
+
+    Next handleRow(const SelectedRow& row, int rowCounter);
+    Next copyFile(const QString& source, const FileRecord& record, const QString& folder,
+                  TargetName& target);
+    void moveFile(const QString& source, const FileRecord& record, const QString& folder,
+                  TargetName& target, int rowCounter);
+    void setJobLabel(int rowCounter);
+    void reportFailure(const QString& text, const QString& path);
+    void reportSystemError(int systemError, const QString& recordName, const QString& source,
+                           const QString& folder);
+    double copyFraction(quint64 bytesOfThisFile) const;
+    void ResetInterface(bool errorsOccurred);
+
+    const int mode;
+    const bool copyMode;
+    const QString destFolder;
+    const QVector<SelectedRow> selected;
+    const quint64 totalBytes;
+
+    std::shared_ptr<FileDict> fromDict;
+    std::shared_ptr<FileDict> toDict;
+    bool errors = false;
+    quint64 copiedBytes = 0;
+};
+
+} // namespace kv

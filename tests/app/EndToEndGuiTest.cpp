@@ -235,7 +235,7 @@ TEST_F(EndToEnd, FindMoveOfflineMoveOnlineBackUpAndQuit) {
         drive();
         // Quit with the keyboard, as a person would.
         w()->activateWindow();
-        QTest::qWaitForWindowActive(w());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w()));
         QTest::keyClick(w(), Qt::Key_Q, Qt::ControlModifier);
     });
     EXPECT_EQ(app->run(), 0);

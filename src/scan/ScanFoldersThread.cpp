@@ -88,6 +88,8 @@ void ScanFoldersThread::Run() {
             handOver();
     }
     progress().progressEnd(true);
+    // No job runs any more, so nothing is left to cancel.
+    theWindow.requestControlEnabled(QStringLiteral("btnCancel"), false);
     theWindow.requestEnableControls(true);
     theWindow.requestButtonTimer(true);
 }

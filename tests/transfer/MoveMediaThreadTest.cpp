@@ -219,6 +219,7 @@ TEST_F(MoveMediaTest, ACancelledOrFailedCopyLeavesNoPartialFileAndTheSourceIntac
     EXPECT_EQ(jobs.last(), "QuickScanOffline");
 
     console.clear();
+    store.listDictionary(1); // the rescan after the job rebuilt the lists
     {
         FakeFileOperations ops;
         ops.spaceLeft = 100000;

@@ -1,5 +1,6 @@
 #include "CliWindow.h"
 
+#include "Arguments.h"
 #include "Commands.h"
 
 #include "platform/NativePath.h"
@@ -8,28 +9,8 @@
 #include <QObject>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace kv::cli {
-
-namespace {
-
-QString absoluteFolder(QString path) {
-    if (!path.startsWith(u'/')) {
-        char buffer[4096];
-        if (!::getcwd(buffer, sizeof buffer))
-            return QString();
-        QString cwd = platform::fromNative(QByteArray(buffer));
-        if (!cwd.endsWith(u'/'))
-            cwd += u'/';
-        path = cwd + path;
-    }
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
-
-} // namespace
 
 void printError(const QString& text) {
     std::fprintf(stderr, "%s\n", platform::toNative(text).constData());
@@ -82,6 +63,11 @@ void CliWindow::scan(int side) {
         model.ScanOnlineFolders(false);
     else
         model.ScanOfflineFolders(false);
+    model.waitUntilIdle();
+}
+
+void CliWindow::listFiles(int side) {
+    model.ListProjects(side);
     model.waitUntilIdle();
 }
 

@@ -22,6 +22,8 @@ public:
     void findMediaFolders();
     // The full scan of one side (0 online, 1 offline) over every media folder found.
     void scan(int side);
+    // The listing of the files of the projects ticked in a side's project list.
+    void listFiles(int side);
 
     AppCore app{QString{}};
     WindowModel model{app};

@@ -26,7 +26,9 @@ const QVector<Command>& commands();
 
 // The commands, one file each.
 int runName(const QStringList& args);
+int runMakeDemo(const QStringList& args);
 int runScan(const QStringList& args);
+int runFiles(const QStringList& args);
 
 // Prints "usage: kelvara-cli NAME USAGE" on standard error and returns kUsage.
 int usageError(const Command& command);

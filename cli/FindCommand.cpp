@@ -1,5 +1,6 @@
 // kelvara-cli find ROOT...: the media folder search of the window, over the given roots.
 
+#include "Arguments.h"
 #include "CliWindow.h"
 #include "Commands.h"
 #include "PathOutput.h"
@@ -11,19 +12,10 @@
 namespace kv::cli {
 
 int runFind(const QStringList& args) {
-    QStringList roots;
-    bool options = true;
-    for (const QString& a : args) {
-        if (options && a == QLatin1String("--")) {
-            options = false;
-        } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            std::fprintf(stderr, "kelvara-cli find: unknown option '%s'\n",
-                         platform::toNative(a).constData());
-            return usageError("find");
-        } else {
-            roots << a;
-        }
-    }
+    Arguments arguments;
+    if (const int status = parseArguments("find", args, {}, {}, arguments); status != kOk)
+        return status;
+    const QStringList& roots = arguments.operands;
     if (roots.isEmpty())
         return usageError("find");
 

@@ -1,6 +1,7 @@
 // kelvara-cli scan [--offline] ROOT...: the media folder search over the roots, then the
 // full scan of one side over every media folder found; prints the side's project rows.
 
+#include "Arguments.h"
 #include "CliWindow.h"
 #include "Commands.h"
 
@@ -11,22 +12,13 @@
 namespace kv::cli {
 
 int runScan(const QStringList& args) {
-    QStringList roots;
-    int side = 0;
-    bool options = true;
-    for (const QString& a : args) {
-        if (options && a == QLatin1String("--")) {
-            options = false;
-        } else if (options && a == QLatin1String("--offline")) {
-            side = 1;
-        } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            std::fprintf(stderr, "kelvara-cli scan: unknown option '%s'\n",
-                         platform::toNative(a).constData());
-            return usageError("scan");
-        } else {
-            roots << a;
-        }
-    }
+    Arguments arguments;
+    if (const int status =
+            parseArguments("scan", args, {QStringLiteral("--offline")}, {}, arguments);
+        status != kOk)
+        return status;
+    const QStringList& roots = arguments.operands;
+    const int side = arguments.has("--offline") ? 1 : 0;
     if (roots.isEmpty())
         return usageError("scan");
 

@@ -24,6 +24,16 @@ const QVector<Command>& commands() {
          "with --offline the offline side) of all of them; prints each project's name, a TAB, "
          "its number of files, a TAB and their bytes on disk",
          runScan},
+        {"files", "[--offline] ROOT... --project NAME [--project NAME...]",
+         "after the search and the scan of scan, lists the files of the named projects as the "
+         "window does, with the file filters of the preferences file; prints each file's name, "
+         "its size in bytes, its modification time in seconds, 1 when it starts ticked (0 "
+         "when not) and its path, TAB-separated",
+         runFiles},
+        {"make-demo", "DIR",
+         "writes a small demo volume of made-up MXF and OMF media into DIR (new, empty or an "
+         "earlier demo), for trying Kelvara without real media",
+         runMakeDemo},
     };
     return all;
 }

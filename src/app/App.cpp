@@ -11,11 +11,14 @@
 #include "ui/wndAbout.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QUrl>
 
 // The resources live in the GUI library; a static library's resources are registered by
 // hand, from the global namespace.
-static void initialiseResources() { Q_INIT_RESOURCE(resources); }
+static void initialiseResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace kv {
 
@@ -23,6 +26,11 @@ App::App(QString preferencesFile) : AppCore(std::move(preferencesFile)) {
     initialiseResources();
     QApplication::setApplicationName(QString::fromLatin1(kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(kProductVersion));
+    // The installed desktop entry (kelvara.desktop) and icon; the built-in picture when the
+    // icon theme has none.
+    QApplication::setDesktopFileName(QStringLiteral("kelvara"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("kelvara"), QIcon(QStringLiteral(":/kelvara.svg"))));
     QApplication::setQuitOnLastWindowClosed(false);
 
     MainMenu_ = new MainMenu;

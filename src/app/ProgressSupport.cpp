@@ -51,9 +51,13 @@ void ProgressSupport::progressStart(const QString& title, bool cancellable) {
     });
 }
 
-void ProgressSupport::progressPercent(double fraction, const QString& text) {
+int ProgressSupport::percentOf(double fraction) {
     const double scaled = std::isfinite(fraction) ? fraction * 100.0 : 0.0;
-    const int percent = int(std::lround(std::clamp(scaled, 0.0, 100.0)));
+    return int(std::lround(std::clamp(scaled, 0.0, 100.0)));
+}
+
+void ProgressSupport::progressPercent(double fraction, const QString& text) {
+    const int percent = percentOf(fraction);
     onUi([this, percent, text] {
         Q_EMIT percentChanged(percent);
         Q_EMIT messageChanged(text);

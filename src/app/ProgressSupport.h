@@ -22,6 +22,8 @@ public:
 
     void progressStart(const QString& title, bool cancellable);
     void progressPercent(double fraction, const QString& text);
+    // The whole percent the display shows for a fraction (0 for one that is not finite).
+    static int percentOf(double fraction);
     void progressEvent(const QString& message, const QString& filePath = QString(),
                        bool failure = false);
     bool progressCancelled() const;

@@ -124,7 +124,8 @@ void CheckListModel::setRightAligned(int column, bool on) {
         rightAligned[column] = on;
 }
 
-void CheckListModel::setDisplayFormatter(int column, std::function<QString(const QString&)> format) {
+void CheckListModel::setDisplayFormatter(int column,
+                                         std::function<QString(const QString&)> format) {
     if (column >= 0 && column < formatters.size())
         formatters[column] = std::move(format);
 }
@@ -145,6 +146,7 @@ int CheckListModel::compareRows(int row1, int row2, int column) const {
 void CheckListModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= headingTexts.size() || rowData.size() < 2)
         return;
+    Q_EMIT sortAboutToStart();
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     const SortKind kind = sortKinds[column];
@@ -282,8 +284,8 @@ QVector<bool> CheckListModel::checkedFlags() const {
 }
 
 int CheckListModel::checkedCount() const {
-    return int(std::count_if(rowData.begin(), rowData.end(),
-                             [](const ListRow& r) { return r.checked; }));
+    return int(
+        std::count_if(rowData.begin(), rowData.end(), [](const ListRow& r) { return r.checked; }));
 }
 
 bool CheckListModel::anyChecked() const {

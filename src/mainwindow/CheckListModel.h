@@ -74,6 +74,8 @@ public:
 Q_SIGNALS:
     // The check boxes (and with them the selection) changed.
     void checkedChanged();
+    // A sort is about to reorder the rows; the check flags travel with them.
+    void sortAboutToStart();
 
 private:
     void emitCheckColumnChanged(int first, int last);

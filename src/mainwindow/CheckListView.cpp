@@ -22,7 +22,9 @@ CheckListView::CheckListView(QWidget* parent) : QTreeView(parent) {
     header()->setStretchLastSection(false);
 }
 
-QColor CheckListView::evenRowColour() { return QColor(0xF1, 0xF5, 0xF9); }
+QColor CheckListView::evenRowColour() {
+    return QColor(0xF1, 0xF5, 0xF9);
+}
 
 void CheckListView::setCheckListModel(CheckListModel* model) {
     listModel = model;
@@ -31,6 +33,7 @@ void CheckListView::setCheckListModel(CheckListModel* model) {
             &CheckListView::onSelectionChanged);
     connect(model, &CheckListModel::checkedChanged, this, &CheckListView::selectChecked);
     connect(model, &QAbstractItemModel::modelReset, this, &CheckListView::selectChecked);
+    connect(model, &CheckListModel::sortAboutToStart, this, &CheckListView::dropSelection);
     connect(model, &QAbstractItemModel::layoutChanged, this, &CheckListView::selectChecked);
     connect(model, &QAbstractItemModel::rowsInserted, this, &CheckListView::selectChecked);
 }
@@ -53,6 +56,14 @@ void CheckListView::selectChecked() {
     }
     syncing = true;
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    syncing = false;
+}
+
+void CheckListView::dropSelection() {
+    // The selection is rebuilt from the check flags once the rows are in their new order;
+    // carrying thousands of selected ranges through the reordering would cost far more.
+    syncing = true;
+    selectionModel()->clearSelection();
     syncing = false;
 }
 

@@ -34,6 +34,7 @@ protected:
 private:
     bool overCheckIndicator(const QPoint& pos, QModelIndex* index) const;
     void onSelectionChanged();
+    void dropSelection();
 
     CheckListModel* listModel = nullptr;
     bool syncing = false;

@@ -33,6 +33,13 @@ ListId listIdOf(const QString& name) {
     return ids.value(name, ListId::Volumes);
 }
 
+// A click on a heading sorts by that column, a second click the other way; the list starts
+// in the order its rows were added, with no column marked.
+void sortByHeading(CheckListView* view) {
+    view->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->setSortingEnabled(true);
+}
+
 // Column widths as designed: column 0 takes what the others leave.
 void setUpColumns(CheckListView* view, ListId id) {
     QHeaderView* h = view->header();
@@ -53,6 +60,7 @@ void setUpColumns(CheckListView* view, ListId id) {
         h->setSectionResizeMode(2, QHeaderView::Interactive);
         h->resizeSection(1, 50);
         h->resizeSection(2, 100);
+        sortByHeading(view);
         break;
     case ListId::Files:
     case ListId::OfflineFiles:
@@ -61,6 +69,7 @@ void setUpColumns(CheckListView* view, ListId id) {
         h->setSectionResizeMode(2, QHeaderView::Interactive);
         h->resizeSection(1, 70);
         h->resizeSection(2, 70);
+        sortByHeading(view);
         break;
     }
 }
@@ -296,9 +305,13 @@ int KVWindow::menuBarHeight() const {
     return bar->sizeHint().height();
 }
 
-QSize KVWindow::contentSize() const { return content->size(); }
+QSize KVWindow::contentSize() const {
+    return content->size();
+}
 
-void KVWindow::setContentHeight(int height) { resize(width(), height + menuBarHeight()); }
+void KVWindow::setContentHeight(int height) {
+    resize(width(), height + menuBarHeight());
+}
 
 void KVWindow::resizeContent(int height) {
     const QSize target(lastContentSize.width(), std::max(height, 0));
@@ -311,7 +324,9 @@ void KVWindow::setContentMinimumHeight(int height) {
     setMinimumHeight(height + menuBarHeight());
 }
 
-int KVWindow::currentPage() const { return control<QTabWidget>(QStringLiteral("tabMain"))->currentIndex(); }
+int KVWindow::currentPage() const {
+    return control<QTabWidget>(QStringLiteral("tabMain"))->currentIndex();
+}
 
 void KVWindow::showPage(int page) {
     control<QTabWidget>(QStringLiteral("tabMain"))->setCurrentIndex(page);

@@ -2,8 +2,10 @@
 
 #include "mainwindow/WorkerThread.h"
 #include "scan/FindMediaFoldersThread.h"
+#include "scan/ListProjectsThread.h"
 #include "scan/ScanFoldersThread.h"
 #include "transfer/MoveMediaThread.h"
+#include "ui/NiceSize.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,6 +14,11 @@
 namespace kv {
 
 namespace {
+
+// Size cells hold the decimal byte count; they are drawn as a nice size.
+QString sizeText(const QString& bytes) {
+    return FileUtilities::niceSize(bytes);
+}
 
 CheckListModel* makeList(ListId id, QObject* parent) {
     using Kind = CheckListModel::SortKind;
@@ -35,6 +42,7 @@ CheckListModel* makeList(ListId id, QObject* parent) {
         m->setRightAligned(1, true);
         m->setSortKind(1, Kind::Number);
         m->setSortKind(2, Kind::Number);
+        m->setDisplayFormatter(2, sizeText);
         return m;
     }
     case ListId::Files:
@@ -44,6 +52,7 @@ CheckListModel* makeList(ListId id, QObject* parent) {
             {QStringLiteral("Media File"), QStringLiteral("Size"), QStringLiteral("Date")}, parent);
         m->setSortKind(1, Kind::Number);
         m->setSortKind(2, Kind::TagNumber);
+        m->setDisplayFormatter(1, sizeText);
         return m;
     }
     }
@@ -57,6 +66,10 @@ WindowModel::WindowModel(AppCore& app, QObject* parent)
     qRegisterMetaType<ListRows>();
     for (int i = 0; i < kListCount; ++i)
         lists[size_t(i)] = makeList(ListId(i), this);
+    // What a copy measures its progress against: the sizes of the selected offline files.
+    CheckListModel& offlineFiles = list(ListId::OfflineFiles);
+    connect(&offlineFiles, &CheckListModel::checkedChanged, this,
+            [this, &offlineFiles] { selectedFilesTotalBytes = offlineFiles.sumColumn(1, true); });
 }
 
 WindowModel::~WindowModel() {
@@ -84,6 +97,7 @@ void WindowModel::ScanOfflineFolders(bool quick) {
 void WindowModel::ListProjects(int side) {
     Q_EMIT jobStarted(side == 0 ? QStringLiteral("ListProjectsOnline")
                                 : QStringLiteral("ListProjectsOffline"));
+    startWorker(new ListProjectsThread(*this, side));
 }
 
 void WindowModel::MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder) {

@@ -64,6 +64,8 @@ public:
 
     std::atomic<bool> dirtyOnline{false};
     std::atomic<bool> dirtyOffline{false};
+    // The summed size of the checked (selected) rows of the offline file list, kept up to
+    // date on every change of them.
     std::atomic<quint64> selectedFilesTotalBytes{0};
 
     // One permit: held by the worker whose job runs.

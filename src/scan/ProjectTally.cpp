@@ -5,15 +5,22 @@ namespace kv {
 ProjectTally::ProjectTally(std::shared_ptr<ProjectIndex> index) : index(std::move(index)) {}
 
 const QString& ProjectTally::count(const QString& projectName, quint64 length) {
-    const QString key = projectName.toCaseFolded();
-    const auto it = index->constFind(key);
-    if (it == index->constEnd()) {
-        index->insert(key, int(all.size()));
-        all.push_back(Row{projectName, 1, length});
-        isChanged.push_back(false);
-        return all.back().name;
+    // Files of one folder mostly share a project: the row last counted into is tried first,
+    // by the exact name, before the name is folded and looked up.
+    int r = lastRow;
+    if (r < 0 || all[size_t(r)].name != projectName) {
+        const QString key = projectName.toCaseFolded();
+        const auto it = index->constFind(key);
+        if (it == index->constEnd()) {
+            index->insert(key, int(all.size()));
+            all.push_back(Row{projectName, 1, length});
+            isChanged.push_back(false);
+            lastRow = int(all.size()) - 1;
+            return all.back().name;
+        }
+        r = *it;
     }
-    const int r = *it;
+    lastRow = r;
     Row& row = all[size_t(r)];
     row.files += 1;
     row.bytes += length;

@@ -44,6 +44,7 @@ private:
     std::vector<int> changed; // published rows counted into since the last publish
     std::vector<bool> isChanged;
     size_t published = 0;
+    int lastRow = -1;
 };
 
 } // namespace kv

@@ -11,6 +11,7 @@
 #include "scan/SkipFile.h"
 
 #include <cerrno>
+#include <cmath>
 #include <sys/stat.h>
 
 namespace kv {
@@ -24,23 +25,31 @@ bool isFolder(const QString& path) {
 }
 
 // Names the scan never lists besides those SkipFile passes over: media being written and the
-// editing system's quarantine.
+// editing system's quarantine. (The first character and the length settle most names before
+// any comparison.)
 bool isSkippedName(const QString& name) {
-    return name.startsWith(QLatin1String("creating"), Qt::CaseInsensitive) ||
-           name.compare(QLatin1String("Quarantined Files"), Qt::CaseInsensitive) == 0;
+    const QLatin1String creating("creating"), quarantine("Quarantined Files");
+    if (name.isEmpty())
+        return false;
+    const char16_t first = name.front().unicode() | 0x20;
+    return (first == 'c' && name.startsWith(creating, Qt::CaseInsensitive)) ||
+           (name.size() == quarantine.size() && name.compare(quarantine, Qt::CaseInsensitive) == 0);
 }
 
 // The editing system's databases and its "msmFMID.pmr" text, by the name's last four
 // characters.
 bool isDatabaseFile(const QString& name) {
-    const QStringView ending = QStringView(name).right(4);
-    return ending.compare(QLatin1String(".mdb"), Qt::CaseInsensitive) == 0 ||
-           ending.compare(QLatin1String(".pmr"), Qt::CaseInsensitive) == 0;
+    if (name.size() < 4 || name[name.size() - 4] != u'.')
+        return false;
+    const QStringView ending = QStringView(name).right(3);
+    return ending.compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 ||
+           ending.compare(QLatin1String("pmr"), Qt::CaseInsensitive) == 0;
 }
 
 QString fallbackTextPath(const QString& folder, const std::vector<platform::DirEntry>& entries) {
     for (const platform::DirEntry& e : entries)
         if (!e.isDirectory && !e.isSymlink &&
+            e.name.size() == FolderFallbackText::fileName().size() &&
             e.name.compare(FolderFallbackText::fileName(), Qt::CaseInsensitive) == 0)
             return folder + e.name;
     return QString();
@@ -160,7 +169,7 @@ void ScanFoldersThread::scanEntries(const QString& folder, double start, double 
         }
         const QString& rowName = tally.count(name, record->length);
         record->projectName = rowName == name ? rowName : name;
-        progress().progressPercent(at, record->name);
+        reportProgress(at, record->name);
         const QString path = record->path;
         files->insert(path, std::move(record));
     }
@@ -175,12 +184,24 @@ void ScanFoldersThread::QuickScan() {
         const size_t n = records.size();
         for (size_t i = 0; i < n; ++i) {
             tally.count(records[i]->projectName, records[i]->length);
-            progress().progressPercent(double(i) / double(n), records[i]->name);
+            reportProgress(double(i) / double(n), records[i]->name);
             if (progressCancelled())
                 break;
         }
     }
     UpdateTotals();
+}
+
+void ScanFoldersThread::reportProgress(double fraction, const QString& name) {
+    // Every step of the bar is shown; between steps the name shown changes a few times a
+    // second, not once per file: carrying each file's name to the window would cost more
+    // than reading its project name.
+    const int percent = int(std::lround(fraction * 100.0));
+    if (percent == shownPercent && sinceShown.isValid() && sinceShown.elapsed() < kNameInterval)
+        return;
+    shownPercent = percent;
+    sinceShown.start();
+    progress().progressPercent(fraction, name);
 }
 
 void ScanFoldersThread::UpdateTotals() {

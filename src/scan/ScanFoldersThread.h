@@ -4,6 +4,8 @@
 #include "mainwindow/WorkerThread.h"
 #include "scan/ProjectTally.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 namespace kv {
@@ -31,6 +33,9 @@ private:
     void ScanFolder(const QString& folder, double start, double span, bool recurse);
     void scanEntries(const QString& folder, double start, double span, bool recurse);
     void QuickScan();
+    // progressPercent, whenever the bar moves a step or the name shown is older than
+    // kNameInterval.
+    void reportProgress(double fraction, const QString& name);
     // The project rows counted so far go to the list, then the window refreshes the totals
     // of the page it shows.
     void UpdateTotals();
@@ -43,6 +48,9 @@ private:
     std::shared_ptr<FileDict> files;
     std::shared_ptr<ProjectIndex> projects;
     ProjectTally tally;
+    static constexpr qint64 kNameInterval = 50; // ms
+    int shownPercent = -1;
+    QElapsedTimer sinceShown;
 };
 
 } // namespace kv

@@ -37,6 +37,18 @@ QString niceSize(quint64 bytes) {
     return QString();
 }
 
+QString groupedCount(quint64 count) {
+    const QString digits = QString::number(count);
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += u',';
+        out += digits[i];
+    }
+    return out;
+}
+
 QString niceSize(const QString& bytes) {
     return niceSize(leadingUInt64(bytes));
 }

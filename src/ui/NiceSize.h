@@ -9,6 +9,10 @@ namespace kv::FileUtilities {
 QString niceSize(const QString& bytes);
 QString niceSize(quint64 bytes);
 
+// A count with its digits grouped by thousands with ",", as the "###,###" pattern of the
+// file totals: "0", "999", "1,000", "12,345,678".
+QString groupedCount(quint64 count);
+
 // The value's decimal text cut (never rounded) to at most `places` decimals.
 QString Trunc(double value, int places);
 

@@ -3,7 +3,6 @@
 // (docs/guide) uses copies of them.
 
 #include "support/WindowFixture.h"
-#include "ui/NiceSize.h"
 #include "ui/dlgFilters.h"
 #include "ui/dlgPreferences.h"
 #include "ui/wndAbout.h"
@@ -49,12 +48,6 @@ protected:
                 row({"SC22_interview_01.V1.mxf", "5368709120", "8/2/22"}, true),
                 row({"SC22_interview_01.A1.mxf", "251658240", "8/2/22"}),
             });
-        for (ListId id : {ListId::Projects, ListId::OfflineProjects})
-            list(id).setDisplayFormatter(
-                2, [](const QString& s) { return FileUtilities::niceSize(s); });
-        for (ListId id : {ListId::Files, ListId::OfflineFiles})
-            list(id).setDisplayFormatter(
-                1, [](const QString& s) { return FileUtilities::niceSize(s); });
         const struct {
             const char* label;
             const char* text;

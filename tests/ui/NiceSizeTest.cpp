@@ -59,4 +59,21 @@ TEST(Trunc, CutsWithoutRoundingOrPadding) {
             << c.value << " " << c.places;
 }
 
+TEST(GroupedCount, ThousandsAreSeparatedAndZeroShowsAsZero) {
+    const struct {
+        quint64 count;
+        const char* expected;
+    } cases[] = {
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {123456, "123,456"},
+        {1234567, "1,234,567"},
+        {18446744073709551615ull, "18,446,744,073,709,551,615"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(groupedCount(c.count), QString::fromLatin1(c.expected)) << c.count;
+}
+
 } // namespace

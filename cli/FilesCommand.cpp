@@ -1,0 +1,68 @@
+// kelvara-cli files [--offline] ROOT... --project NAME...: the search and the full scan as
+// kelvara-cli scan runs them, then the listing of the named projects' files as ticking them
+// in the window's project list gives it, with the file filters of the preferences file.
+
+#include "Arguments.h"
+#include "CliWindow.h"
+#include "Commands.h"
+#include "PathOutput.h"
+
+#include "app/Preferences.h"
+#include "platform/NativePath.h"
+
+#include <cstdio>
+
+namespace kv::cli {
+
+int runFiles(const QStringList& args) {
+    Arguments arguments;
+    if (const int status = parseArguments("files", args, {QStringLiteral("--offline")},
+                                          {QStringLiteral("--project")}, arguments);
+        status != kOk)
+        return status;
+    const QStringList& roots = arguments.operands;
+    const QStringList projects = arguments.valuesOf("--project");
+    const int side = arguments.has("--offline") ? 1 : 0;
+    if (roots.isEmpty() || projects.isEmpty())
+        return usageError("files");
+
+    CliWindow window;
+    // Only read: the tool never writes the preferences.
+    window.app.prefs.load(Preferences::defaultFilePath());
+    if (const int status = window.setRoots("files", roots); status != kOk)
+        return status;
+    window.findMediaFolders();
+    window.scan(side);
+
+    // Project names hold one character per byte of the name in the file; a name given on
+    // the command line is compared by its bytes too, ignoring case as the listing does.
+    CheckListModel& projectList = window.model.list(projectListOf(side));
+    QVector<bool> ticks(projectList.count(), false);
+    for (const QString& wanted : projects) {
+        const QString name = QString::fromLatin1(platform::toNative(wanted));
+        bool found = false;
+        for (int r = 0; r < projectList.count(); ++r) {
+            if (projectList.row(r).cell(0).compare(name, Qt::CaseInsensitive) == 0) {
+                ticks[r] = true;
+                found = true;
+            }
+        }
+        if (!found) {
+            printError(QStringLiteral("kelvara-cli files: no such project: ") + wanted);
+            window.failed = true;
+        }
+    }
+    projectList.setCheckedRows(ticks);
+    window.listFiles(side);
+
+    for (const ListRow& row : window.model.list(fileListOf(side)).rows()) {
+        const QByteArray line = pathField(row.cell(0)) + '\t' + row.cell(1).toLatin1() + '\t' +
+                                row.tag(2).toLatin1() + '\t' + (row.checked ? "1" : "0") + '\t' +
+                                pathField(row.tag(1)) + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    }
+    std::fflush(stdout);
+    return window.failed ? kFailed : kOk;
+}
+
+} // namespace kv::cli

@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "Commands.h"
 
+#include "app/Preferences.h"
 #include "platform/NativePath.h"
 #include "transfer/FolderCreation.h"
 
@@ -23,9 +24,11 @@ CliWindow::CliWindow() {
         failed = true;
     });
     QObject::connect(&model.progress, &ProgressSupport::consoleLineAdded,
-                     [](const QString& line, const QString&, bool failure) {
-                         if (failure)
+                     [this](const QString& line, const QString&, bool failure) {
+                         if (failure || echoConsole)
                              printError(line);
+                         if (failure && failOnFailureLines)
+                             failed = true;
                      });
 }
 
@@ -68,6 +71,49 @@ void CliWindow::scan(int side) {
 
 void CliWindow::listFiles(int side) {
     model.ListProjects(side);
+    model.waitUntilIdle();
+}
+
+int CliWindow::listProjects(const char* command, const QStringList& roots, int side,
+                            const QStringList& projects) {
+    app.prefs.load(Preferences::defaultFilePath());
+    if (const int status = setRoots(command, roots); status != kOk)
+        return status;
+    findMediaFolders();
+    scan(side);
+
+    // Project names hold one character per byte of the name in the file; a name given on
+    // the command line is compared by its bytes too, ignoring case as the listing does.
+    CheckListModel& projectList = model.list(projectListOf(side));
+    QVector<bool> ticks(projectList.count(), false);
+    for (const QString& wanted : projects) {
+        const QString name = QString::fromLatin1(platform::toNative(wanted));
+        bool found = false;
+        for (int r = 0; r < projectList.count(); ++r) {
+            if (projectList.row(r).cell(0).compare(name, Qt::CaseInsensitive) == 0) {
+                ticks[r] = true;
+                found = true;
+            }
+        }
+        if (!found) {
+            printError(QStringLiteral("kelvara-cli ") + QString::fromLatin1(command) +
+                       QStringLiteral(": no such project: ") + wanted);
+            failed = true;
+        }
+    }
+    projectList.setCheckedRows(ticks);
+    listFiles(side);
+    return kOk;
+}
+
+void CliWindow::transfer(int mode, bool allFiles, const QString& destFolder) {
+    const ListId files = mode == 0 ? ListId::Files : ListId::OfflineFiles;
+    if (allFiles)
+        model.list(files).setAllChecked(true);
+    echoConsole = true;
+    failOnFailureLines = true;
+    app.whatFunction = mode == 0 ? JobMoveOffline : mode == 1 ? JobMoveOnline : JobCopy;
+    model.MoveMedia(mode, files, mode == 2, destFolder);
     model.waitUntilIdle();
 }
 

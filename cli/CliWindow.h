@@ -25,9 +25,26 @@ public:
     // The listing of the files of the projects ticked in a side's project list.
     void listFiles(int side);
 
+    // The search over the roots, the full scan of a side and the listing of the named
+    // projects' files, with the file filters of the preferences file (only read), as the
+    // window gives them when the projects are ticked. Names are compared by their bytes,
+    // ignoring case; a project not found is an error. kOk, or kUsage after its message when a
+    // root is not a folder.
+    int listProjects(const char* command, const QStringList& roots, int side,
+                     const QStringList& projects);
+
+    // The move or copy job (mode 0 offline, 1 online, 2 copy into destFolder) on the files
+    // of the side's file list that are checked, or on every listed file. Every console line
+    // of the job goes to standard error; a failure line is an error.
+    void transfer(int mode, bool allFiles, const QString& destFolder);
+
     AppCore app{QString{}};
     WindowModel model{app};
     bool failed = false;
+
+private:
+    bool echoConsole = false;        // every console line goes to standard error
+    bool failOnFailureLines = false; // a failure line is an error
 };
 
 // Prints a line of text on standard error, in the bytes of the file system's names.

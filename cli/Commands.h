@@ -29,6 +29,9 @@ int runName(const QStringList& args);
 int runMakeDemo(const QStringList& args);
 int runScan(const QStringList& args);
 int runFiles(const QStringList& args);
+int runMoveOffline(const QStringList& args);
+int runMoveOnline(const QStringList& args);
+int runCopy(const QStringList& args);
 
 // Prints "usage: kelvara-cli NAME USAGE" on standard error and returns kUsage.
 int usageError(const Command& command);

@@ -7,7 +7,6 @@
 #include "Commands.h"
 #include "PathOutput.h"
 
-#include "app/Preferences.h"
 #include "platform/NativePath.h"
 
 #include <cstdio>
@@ -27,33 +26,8 @@ int runFiles(const QStringList& args) {
         return usageError("files");
 
     CliWindow window;
-    // Only read: the tool never writes the preferences.
-    window.app.prefs.load(Preferences::defaultFilePath());
-    if (const int status = window.setRoots("files", roots); status != kOk)
+    if (const int status = window.listProjects("files", roots, side, projects); status != kOk)
         return status;
-    window.findMediaFolders();
-    window.scan(side);
-
-    // Project names hold one character per byte of the name in the file; a name given on
-    // the command line is compared by its bytes too, ignoring case as the listing does.
-    CheckListModel& projectList = window.model.list(projectListOf(side));
-    QVector<bool> ticks(projectList.count(), false);
-    for (const QString& wanted : projects) {
-        const QString name = QString::fromLatin1(platform::toNative(wanted));
-        bool found = false;
-        for (int r = 0; r < projectList.count(); ++r) {
-            if (projectList.row(r).cell(0).compare(name, Qt::CaseInsensitive) == 0) {
-                ticks[r] = true;
-                found = true;
-            }
-        }
-        if (!found) {
-            printError(QStringLiteral("kelvara-cli files: no such project: ") + wanted);
-            window.failed = true;
-        }
-    }
-    projectList.setCheckedRows(ticks);
-    window.listFiles(side);
 
     for (const ListRow& row : window.model.list(fileListOf(side)).rows()) {
         const QByteArray line = pathField(row.cell(0)) + '\t' + row.cell(1).toLatin1() + '\t' +

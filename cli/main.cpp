@@ -5,6 +5,7 @@
 #include "platform/NativePath.h"
 
 #include <QCoreApplication>
+#include <csignal>
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,19 @@ const QVector<Command>& commands() {
          "its size in bytes, its modification time in seconds, 1 when it starts ticked (0 "
          "when not) and its path, TAB-separated",
          runFiles},
+        {"move-offline", "ROOT... --project NAME [--project NAME...] [--all]",
+         "after the search, the scan and the listing of files, moves the named projects' files "
+         "that start ticked (every one with --all) into the project folders of their offline "
+         "folders; the console's lines go to standard error",
+         runMoveOffline},
+        {"move-online", "ROOT... --project NAME [--project NAME...] [--all]",
+         "as move-offline, from the offline side: moves the files back into their media "
+         "folders",
+         runMoveOnline},
+        {"copy", "ROOT... --project NAME [--project NAME...] [--all] --to DIR",
+         "as move-online, but copies the files into a folder named after each one's project "
+         "inside DIR, leaving them where they are",
+         runCopy},
         {"make-demo", "DIR",
          "writes a small demo volume of made-up MXF and OMF media into DIR (new, empty or an "
          "earlier demo), for trying Kelvara without real media",
@@ -68,6 +82,9 @@ void printHelp(FILE* out) {
 
 int main(int argc, char** argv) {
     using namespace kv::cli;
+    // A file size limit fails the write that reaches it, which the copy reports and cleans up
+    // after, rather than ending the program in the middle of a copy.
+    ::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvara-cli"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kv::kProductVersion));

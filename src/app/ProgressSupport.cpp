@@ -2,20 +2,45 @@
 
 #include "app/AppCore.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QThread>
 #include <QTime>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace kv {
 
 ProgressSupport::ProgressSupport(AppCore& app, QObject* parent) : QObject(parent), app(app) {}
 
+namespace {
+
+// The time in the system's long format. Formatting it reads the time zone (tens of
+// microseconds); a job reporting thousands of files a second formats it once a second, unless
+// the format shows fractions of a second.
+QString longTimeText() {
+    thread_local qint64 cachedSecond = -1;
+    thread_local QString cachedText;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec == cachedSecond)
+        return cachedText;
+    const QLocale locale = QLocale::system();
+    const bool wholeSeconds = !locale.timeFormat(QLocale::LongFormat).contains(u'z');
+    const QTime time =
+        wholeSeconds ? QDateTime::fromSecsSinceEpoch(now.tv_sec).time() : QTime::currentTime();
+    const QString text = locale.toString(time, QLocale::LongFormat);
+    cachedSecond = wholeSeconds ? qint64(now.tv_sec) : -1;
+    cachedText = text;
+    return text;
+}
+
+} // namespace
+
 QString ProgressSupport::consoleLine(const QString& message) {
-    return u'[' + QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat) +
-           QStringLiteral("] ") + message;
+    return u'[' + longTimeText() + QStringLiteral("] ") + message;
 }
 
 void ProgressSupport::progressStart(const QString& title, bool cancellable) {

@@ -11,6 +11,7 @@
 #include "transfer/MoveResult.h"
 #include "transfer/TargetName.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,16 +27,15 @@ namespace {
 
 const QString kRunProfile = QStringLiteral("MoveMediaThread.Run");
 
-bool fileExists(const QString& path) {
-    struct stat st {};
-    return ::stat(platform::toNative(path).constData(), &st) == 0;
+// 0 when the file exists and the user may read and write it (the effective identity
+// decides); ENOENT or ENOTDIR when it does not exist; another error otherwise.
+int accessError(const QString& path) {
+    const QByteArray native = platform::toNative(path);
+    return ::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-// The user may read the file and write it: the effective identity decides.
-bool readableAndWritable(const QString& path) {
-    return ::faccessat(AT_FDCWD, platform::toNative(path).constData(), R_OK | W_OK, AT_EACCESS) ==
-           0;
-}
+// Not a system error: a copy that was cancelled.
+constexpr int kCancelled = -1;
 
 bool isLocked(const QString& path) {
     return platform::fileOperations().isLocked(path);
@@ -89,47 +89,87 @@ MoveMediaThread::Next MoveMediaThread::handleRow(const SelectedRow& row, int row
         return Next::NextRow;
     }
     const QString source = key;
-    if (!fileExists(source)) {
+    const int access = accessError(source);
+    if (access == ENOENT || access == ENOTDIR) {
         reportFailure(QStringLiteral("Missing File: ") + record->name, source);
         return Next::NextRow;
     }
-    if (!readableAndWritable(source) || isLocked(source)) {
+    if (access != 0 || isLocked(source)) {
         reportFailure(QStringLiteral("Locked File: ") + record->name, source);
         return Next::NextRow;
     }
     setJobLabel(rowCounter);
 
-    QString folder;
+    const QString folderKey = destinationKey(source);
+    bool known = readyFolders.contains(folderKey);
+    for (;;) {
+        QString folder;
+        if (known) {
+            folder = readyFolders.value(folderKey);
+        } else {
+            const Next prepared = prepareFolder(source, folderKey, &folder);
+            if (folder.isEmpty())
+                return prepared;
+        }
+        if (isLocked(source)) {
+            reportFailure(QStringLiteral("Locked file (or folder): ") + record->name, source);
+            return Next::NextRow;
+        }
+        TargetName target(folder, record->name);
+        const int error = copyMode ? copyFile(source, record, folder, target)
+                                   : moveFile(source, record, target, rowCounter);
+        if (error == kCancelled)
+            return Next::StopJob; // a partial copy is gone; nothing is reported for it
+        if (error == 0)
+            return Next::NextRow;
+        // A folder made sure of earlier in the job that has gone since is made again.
+        if (known && !DirectoryExists(folder)) {
+            readyFolders.remove(folderKey);
+            known = false;
+            continue;
+        }
+        reportSystemError(error, record->name, source, folder);
+        return Next::NextRow;
+    }
+}
+
+QString MoveMediaThread::destinationKey(const QString& source) const {
+    switch (mode) {
+    case 0: // the project folder in the offline folder of the file's media folder
+        return parentFolder(source) + FileUtilities::GetProjectFolderName(source);
+    case 1: // the media folder of the offline folder above the file's project folder
+        return parentFolder(parentFolder(source));
+    default: // the project folder in the chosen folder
+        return FileUtilities::GetProjectFolderName(source);
+    }
+}
+
+MoveMediaThread::Next MoveMediaThread::prepareFolder(const QString& source,
+                                                     const QString& folderKey, QString* folder) {
+    folder->clear();
+    QString candidate;
     if (mode == 2) {
-        folder = destFolder + FileUtilities::GetProjectFolderName(source) + u'/';
+        candidate = destFolder + folderKey + u'/';
     } else {
-        folder = GetDestFolder(theWindow, source, mode);
-        if (folder.isEmpty())
+        candidate = GetDestFolder(theWindow, source, mode);
+        if (candidate.isEmpty())
             return Next::StopJob; // the user has been told why
     }
-    if (!DirectoryExistsAndWritable(folder) && !DirectoryCreate(folder, &progress())) {
-        reportFailure(QStringLiteral("Unable to write to: ") + folderName(folder), folder);
+    if (!DirectoryExistsAndWritable(candidate) && !DirectoryCreate(candidate, &progress())) {
+        reportFailure(QStringLiteral("Unable to write to: ") + folderName(candidate), candidate);
         return Next::NextRow;
     }
-    if (!DirectoryExists(folder)) {
-        reportFailure(QStringLiteral("Not a folder: ") + folderName(folder), folder);
+    if (!DirectoryExists(candidate)) {
+        reportFailure(QStringLiteral("Not a folder: ") + folderName(candidate), candidate);
         return Next::NextRow;
     }
-
-    TargetName target(folder, record->name);
-    target.skipTakenNames();
-    if (isLocked(source)) {
-        reportFailure(QStringLiteral("Locked file (or folder): ") + record->name, source);
-        return Next::NextRow;
-    }
-    if (copyMode)
-        return copyFile(source, record, folder, target);
-    moveFile(source, record, folder, target, rowCounter);
+    readyFolders.insert(folderKey, candidate);
+    *folder = candidate;
     return Next::NextRow;
 }
 
-MoveMediaThread::Next MoveMediaThread::copyFile(const QString& source, const FileRecord& record,
-                                                const QString& folder, TargetName& target) {
+int MoveMediaThread::copyFile(const QString& source, const FileRecord& record,
+                              const QString& folder, TargetName& target) {
     progress().progressPercent(copyFraction(0), record->name);
 
     platform::CopyControl control;
@@ -139,32 +179,24 @@ MoveMediaThread::Next MoveMediaThread::copyFile(const QString& source, const Fil
     };
     const platform::CopyResult copy = platform::copyToTemporary(source, folder, control);
     if (copy.status == platform::CopyResult::Cancelled)
-        return Next::StopJob; // the partial copy is gone; nothing is reported for it
-    if (copy.status == platform::CopyResult::Failed) {
-        reportSystemError(copy.error, record->name, source, folder);
-        return Next::NextRow;
-    }
+        return kCancelled;
+    if (copy.status == platform::CopyResult::Failed)
+        return copy.error;
 
     // The finished copy takes its name only now, and never another file's.
-    const int error = target.placeNoReplace(copy.temporary);
-    if (error != 0) {
+    if (const int error = target.placeNoReplace(copy.temporary)) {
         ::unlink(platform::toNative(copy.temporary).constData());
-        reportSystemError(error, record->name, source, folder);
-        return Next::NextRow;
+        return error;
     }
     copiedBytes += copy.bytes;
     progress().progressEvent(QStringLiteral("Copied: ") + target.name(), target.path(), false);
-    return Next::NextRow;
+    return 0;
 }
 
-void MoveMediaThread::moveFile(const QString& source, const FileRecord& record,
-                               const QString& folder, TargetName& target, int rowCounter) {
-    const QString sourceParent = parentFolder(source);
-    const int error = target.placeNoReplace(source);
-    if (error != 0) {
-        reportSystemError(error, record->name, source, folder);
-        return;
-    }
+int MoveMediaThread::moveFile(const QString& source, const FileRecord& record, TargetName& target,
+                              int rowCounter) {
+    if (const int error = target.placeNoReplace(source))
+        return error;
     fromDict->remove(source);
     if (toDict) {
         // The record describes the file where it is now, under the name it has there.
@@ -174,12 +206,25 @@ void MoveMediaThread::moveFile(const QString& source, const FileRecord& record,
     }
     // An offline project folder that the last file has left goes with it.
     if (mode == 1)
-        ::rmdir(platform::toNative(sourceParent).constData());
-    progress().progressPercent(double(rowCounter) / double(selected.size()), record->name);
+        ::rmdir(platform::toNative(parentFolder(source)).constData());
+    if (displayDue(lastPercent, rowCounter))
+        progress().progressPercent(double(rowCounter) / double(selected.size()), record->name);
     progress().progressEvent(QStringLiteral("Moved: ") + target.name(), target.path(), false);
+    return 0;
+}
+
+bool MoveMediaThread::displayDue(Clock::time_point& last, int rowCounter) const {
+    const Clock::time_point now = Clock::now();
+    if (rowCounter != selected.size() && last != Clock::time_point() &&
+        now - last < kDisplayInterval)
+        return false;
+    last = now;
+    return true;
 }
 
 void MoveMediaThread::setJobLabel(int rowCounter) {
+    if (!displayDue(lastLabel, rowCounter))
+        return;
     QString text;
     switch (theWindow.app.whatFunction.load()) {
     case JobMoveOffline:

@@ -3,9 +3,11 @@
 #include "mainwindow/WorkerThread.h"
 #include "scan/FileDict.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
+#include <chrono>
 #include <memory>
 
 namespace kv {
@@ -41,10 +43,22 @@ private:
     enum class Next { NextRow, StopJob };
 
     Next handleRow(const SelectedRow& row, int rowCounter);
-    Next copyFile(const QString& source, const FileRecord& record, const QString& folder,
-                  TargetName& target);
-    void moveFile(const QString& source, const FileRecord& record, const QString& folder,
-                  TargetName& target, int rowCounter);
+    // What decides a file's destination folder: files with the same key go to one folder.
+    QString destinationKey(const QString& source) const;
+    // Finds the destination folder of a file and makes sure that it exists and can be
+    // written, once per key and job. *folder is left empty after a failure, which has been
+    // reported (StopJob: when no destination could be had at all).
+    Next prepareFolder(const QString& source, const QString& folderKey, QString* folder);
+    // 0 when the file was copied or moved (and reported), a system error, or kCancelled.
+    int copyFile(const QString& source, const FileRecord& record, const QString& folder,
+                 TargetName& target);
+    int moveFile(const QString& source, const FileRecord& record, TargetName& target,
+                 int rowCounter);
+    using Clock = std::chrono::steady_clock;
+    // The job label and the bar of a move show the row being handled, at most about twenty
+    // times a second (a fast move handles thousands of rows a second), and always the last.
+    static constexpr auto kDisplayInterval = std::chrono::milliseconds(50);
+    bool displayDue(Clock::time_point& last, int rowCounter) const;
     void setJobLabel(int rowCounter);
     void reportFailure(const QString& text, const QString& path);
     void reportSystemError(int systemError, const QString& recordName, const QString& source,
@@ -60,8 +74,12 @@ private:
 
     std::shared_ptr<FileDict> fromDict;
     std::shared_ptr<FileDict> toDict;
+    // Destination folders already made sure of in this job, by their key.
+    QHash<QString, QString> readyFolders;
     bool errors = false;
     quint64 copiedBytes = 0;
+    Clock::time_point lastLabel;
+    Clock::time_point lastPercent;
 };
 
 } // namespace kv

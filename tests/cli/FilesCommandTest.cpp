@@ -1,14 +1,13 @@
 #include "media/MediaFixtures.h"
 #include "platform/NativePath.h"
+#include "support/CliPreferences.h"
 #include "support/CliRun.h"
 #include "support/TempTree.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -25,23 +24,7 @@ QByteArray native(const QString& path) {
 // kelvara-cli files with its own preferences file, holding the given text.
 class FilesCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = ::getenv("XDG_CONFIG_HOME");
-        hadConfigHome = old != nullptr;
-        oldConfigHome = old ? QByteArray(old) : QByteArray();
-        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
-    }
-    void TearDown() override {
-        if (hadConfigHome)
-            ::setenv("XDG_CONFIG_HOME", oldConfigHome.constData(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-    void preferences(const QByteArray& text) {
-        QFile f(config.filePath("Kelvara3.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
+    void preferences(const QByteArray& text) { prefs.write(text); }
     static test::CliResult files(const QList<QByteArray>& args) {
         return test::runCli(QList<QByteArray>{"files"} + args);
     }
@@ -58,9 +41,7 @@ protected:
                '\t' + QByteArray::number(seconds) + '\t' + checked + '\t' + n + '\n';
     }
 
-    QTemporaryDir config;
-    bool hadConfigHome = false;
-    QByteArray oldConfigHome;
+    test::CliPreferences prefs;
     TempTree tree;
 };
 

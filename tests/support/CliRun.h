@@ -25,8 +25,9 @@ struct CliResult {
 };
 
 // Runs kelvara-cli with the arguments as raw bytes (so that they need not be UTF-8) and
-// returns its exit status and what it wrote.
-inline CliResult runCli(const QList<QByteArray>& args) {
+// returns its exit status and what it wrote. A `wrapper` (a program with its arguments, such
+// as "prlimit --fsize=N") runs kelvara-cli in its turn.
+inline CliResult runCli(const QList<QByteArray>& args, const QList<QByteArray>& wrapper = {}) {
     CliResult result;
     QTemporaryDir dir;
     const QString outPath = dir.filePath(QStringLiteral("out"));
@@ -34,7 +35,8 @@ inline CliResult runCli(const QList<QByteArray>& args) {
     const QByteArray outName = QFile::encodeName(outPath);
     const QByteArray errName = QFile::encodeName(errPath);
 
-    QList<QByteArray> argv{QByteArray(KELVARA_CLI_PATH)};
+    QList<QByteArray> argv = wrapper;
+    argv << QByteArray(KELVARA_CLI_PATH);
     argv += args;
     std::vector<char*> pointers;
     for (QByteArray& a : argv)

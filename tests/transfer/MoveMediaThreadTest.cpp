@@ -6,6 +6,7 @@
 #include "transfer/MoveResult.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -31,9 +32,11 @@ TEST_F(MoveMediaTest, MovesOfflineIntoProjectFoldersAndBackOnlineByteForByte) {
     EXPECT_EQ(entries(media), QStringList{});
     EXPECT_EQ(console, (QStringList{"Moved: A.mxf", "Moved: B.mxf", "Moved: C.mxf", "Finished"}));
     EXPECT_EQ(consolePaths[0], spring + "A.mxf");
-    EXPECT_EQ(labels, (QStringList{"Moving Media Files", "Moving files offline 1 of 3",
-                                   "Moving files offline 2 of 3", "Moving files offline 3 of 3"}));
-    EXPECT_TRUE(percents.contains(33) && percents.contains(67) && percents.contains(100));
+    // The label and the bar follow the rows (at most about twenty times a second).
+    ASSERT_GE(labels.size(), 3);
+    EXPECT_EQ(labels.mid(0, 2), (QStringList{"Moving Media Files", "Moving files offline 1 of 3"}));
+    EXPECT_EQ(labels.last(), "Moving files offline 3 of 3");
+    EXPECT_TRUE(percents.contains(33) && percents.contains(100));
     EXPECT_EQ(ending.last(), "totals") << "ended with progressEnd(true)";
     EXPECT_TRUE(enabled.contains("ProjectList") && enabled.contains("FileList"));
     EXPECT_FALSE(enabled.contains("btnCancel"));
@@ -102,6 +105,23 @@ TEST_F(MoveMediaTest, NeverReplacesAFileAndNumbersFromTheRecordsName) {
     run(JobCopy, 2, true, chosen);
     EXPECT_EQ(console, (QStringList{"Copied: D.mxf", "Copied: 1_D.mxf", "Finished"}));
     EXPECT_EQ(entries(chosen + "Spring/"), (QStringList{"1_D.mxf", "D.mxf"}));
+}
+
+TEST_F(MoveMediaTest, AProjectFolderThatGoesDuringTheJobIsMadeAgain) {
+    store.add(0, media, "A.mxf", "Spring");
+    store.add(0, media, "B.mxf", "Spring");
+    const QString spring = offline + "Spring/";
+    FakeFileOperations ops;
+    ops.beforeRename = [&](const QString& from, const QString&) {
+        if (from.endsWith("B.mxf") && TempTree::exists(spring + "A.mxf"))
+            ::rename(platform::toNative(spring).constData(),
+                     platform::toNative(offline + "Aside").constData());
+        return 0;
+    };
+    run(JobMoveOffline, 0);
+    EXPECT_EQ(console, (QStringList{"Moved: A.mxf", "Moved: B.mxf", "Finished"}));
+    EXPECT_EQ(entries(spring), QStringList{"B.mxf"});
+    EXPECT_EQ(entries(offline + "Aside/"), QStringList{"A.mxf"});
 }
 
 TEST_F(MoveMediaTest, EachFailureIsOneLineAndTheJobGoesOn) {
@@ -180,8 +200,8 @@ TEST_F(MoveMediaTest, CopiesIntoProjectFoldersOfTheChosenFolderAndLeavesTheLists
     EXPECT_EQ(checksum(chosen + "Spring/A.mxf"), checksum(a));
     EXPECT_EQ(checksum(chosen + "Spring/B.mxf"), checksum(b));
     EXPECT_EQ(entries(chosen + "Spring/"), (QStringList{"A.mxf", "B.mxf"}));
-    EXPECT_EQ(labels.mid(1), (QStringList{"Copying files 1 of 3", "Copying files 2 of 3",
-                                          "Copying files 3 of 3"}));
+    EXPECT_EQ(labels.value(1), "Copying files 1 of 3");
+    EXPECT_EQ(labels.last(), "Copying files 3 of 3");
     EXPECT_EQ(store.keys(1), (QStringList{a, b, c}));
     EXPECT_EQ(model.offlineFiles->value(a)->path, a);
     EXPECT_EQ(jobs, (QStringList{"MoveMedia", "QuickScanOffline"}));
@@ -218,6 +238,8 @@ TEST_F(MoveMediaTest, ACancelledOrFailedCopyLeavesNoPartialFileAndTheSourceIntac
     EXPECT_EQ(checksum(a), sumA);
     EXPECT_EQ(jobs.last(), "QuickScanOffline");
 
+    // The rescan after a job empties the file list; the project listing fills it again.
+    store.listDictionary(1);
     console.clear();
     store.listDictionary(1); // the rescan after the job rebuilt the lists
     {

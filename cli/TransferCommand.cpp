@@ -1,0 +1,46 @@
+#include "TransferCommand.h"
+
+#include "Arguments.h"
+#include "CliWindow.h"
+#include "Commands.h"
+
+#include "platform/NativePath.h"
+#include "transfer/FolderCreation.h"
+
+#include <cstdio>
+
+namespace kv::cli {
+
+int runTransfer(const char* name, int mode, const QStringList& args) {
+    Arguments arguments;
+    QStringList valued{QStringLiteral("--project")};
+    if (mode == 2)
+        valued << QStringLiteral("--to");
+    if (const int status = parseArguments(name, args, {QStringLiteral("--all")}, valued, arguments);
+        status != kOk)
+        return status;
+    const QStringList projects = arguments.valuesOf("--project");
+    const QStringList to = arguments.valuesOf("--to");
+    if (arguments.operands.isEmpty() || projects.isEmpty() || (mode == 2 && to.size() != 1))
+        return usageError(name);
+
+    QString destFolder;
+    if (mode == 2) {
+        destFolder = absoluteFolder(to.first());
+        if (destFolder.isEmpty() || !FileUtilities::DirectoryExists(destFolder)) {
+            std::fprintf(stderr, "kelvara-cli %s: not a folder: %s\n", name,
+                         platform::toNative(to.first()).constData());
+            return kUsage;
+        }
+    }
+
+    CliWindow window;
+    const int side = mode == 0 ? 0 : 1;
+    if (const int status = window.listProjects(name, arguments.operands, side, projects);
+        status != kOk)
+        return status;
+    window.transfer(mode, arguments.has("--all"), destFolder);
+    return window.failed ? kFailed : kOk;
+}
+
+} // namespace kv::cli

@@ -1,0 +1,135 @@
+// kelvara-cli move-offline, move-online and copy: the whole road through the core on a
+// temporary volume (search, scan, listing, the job, and the scans that follow), with the
+// checksum of every file at every step.
+
+#include "media/MediaFixtures.h"
+#include "platform/NativePath.h"
+#include "support/CliPreferences.h"
+#include "support/CliRun.h"
+#include "support/FileBytes.h"
+#include "support/TempTree.h"
+
+#include <map>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using test::TempTree;
+
+namespace {
+
+class TransferCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prefs.write("[Filters]\nskipAudio=true\n");
+        add("Avid MediaFiles/MXF/1/A01.mxf", "Promo", 200000);
+        add("Avid MediaFiles/MXF/1/A02.wav", "Promo", 0); // starts unticked: audio is skipped
+        add("Avid MediaFiles/MXF/2/B01.mxf", "Trailer", 300000);
+        add("Avid MediaFiles/MXF/2/C01.mxf", "Other", 0);
+        // The editing system's database files keep a folder a media folder once its media
+        // has gone offline, so that the search still finds it.
+        vol.file("Avid MediaFiles/MXF/1/msmMMOB.mdb", "db");
+        vol.file("Avid MediaFiles/MXF/2/msmMMOB.mdb", "db");
+    }
+    void add(const QString& relative, const QByteArray& project, qsizetype extra) {
+        QByteArray bytes = MediaFixtures::mxfWithName(project) + test::noise(extra, 3);
+        vol.file(relative, bytes);
+        sums[relative] = test::checksum(vol.path(relative));
+    }
+    test::CliResult cli(const QList<QByteArray>& args, const QList<QByteArray>& wrapper = {}) {
+        QList<QByteArray> all{args.first(), platform::toNative(vol.root())};
+        all += args.mid(1);
+        return test::runCli(all, wrapper);
+    }
+    // The file that started at `relative` is now at `now`, byte for byte.
+    void expectAt(const QString& relative, const QString& now) {
+        EXPECT_EQ(test::checksum(vol.path(now)), sums[relative]) << now.toStdString();
+    }
+
+    test::CliPreferences prefs;
+    TempTree vol;
+    std::map<QString, QByteArray> sums;
+    const QString offline = QStringLiteral("Kelvara Offline/Avid MediaFiles/MXF/");
+};
+
+TEST_F(TransferCommands, MoveOfflineMoveOnlineAndCopyEveryByteThroughTheCore) {
+    test::CliResult r = cli({"move-offline", "--project", "promo"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("] Moved: A01.mxf\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("] Finished\n"));
+    EXPECT_TRUE(r.out.isEmpty());
+    expectAt("Avid MediaFiles/MXF/1/A01.mxf", offline + "1/Promo/A01.mxf");
+    expectAt("Avid MediaFiles/MXF/1/A02.wav", "Avid MediaFiles/MXF/1/A02.wav");
+
+    // --all takes the file the filters leave unticked.
+    r = cli({"move-offline", "--project", "Promo", "--project", "Trailer", "--all"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    expectAt("Avid MediaFiles/MXF/1/A02.wav", offline + "1/Promo/A02.wav");
+    expectAt("Avid MediaFiles/MXF/2/B01.mxf", offline + "2/Trailer/B01.mxf");
+    expectAt("Avid MediaFiles/MXF/2/C01.mxf", "Avid MediaFiles/MXF/2/C01.mxf");
+
+    // A backup of the offline Trailer files, which stay where they are.
+    const QString backup = vol.folder("Backup");
+    r = cli({"copy", "--project", "Trailer", "--to", platform::toNative(backup)});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("] Copied: B01.mxf\n")) << r.err.toStdString();
+    expectAt("Avid MediaFiles/MXF/2/B01.mxf", "Backup/Trailer/B01.mxf");
+    expectAt("Avid MediaFiles/MXF/2/B01.mxf", offline + "2/Trailer/B01.mxf");
+
+    // Back online, every file: the offline project folders go with their last file.
+    r = cli({"move-online", "--project", "Promo", "--project", "Trailer", "--all"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const auto& [relative, sum] : sums)
+        expectAt(relative, relative);
+    EXPECT_FALSE(TempTree::exists(vol.path(offline + "1/Promo/")));
+    EXPECT_FALSE(TempTree::exists(vol.path(offline + "2/Trailer/")));
+    EXPECT_EQ(test::entries(backup + "Trailer/"), QStringList{"B01.mxf"});
+}
+
+TEST_F(TransferCommands, FailuresEndInStatusOneAndLeaveNoPartialCopy) {
+    ASSERT_EQ(cli({"move-offline", "--project", "Trailer"}).exitCode, 0);
+    const QString source = offline + "2/Trailer/B01.mxf";
+
+    // The project folder's name is taken by a file.
+    const QString blocked = vol.folder("Blocked");
+    vol.file("Blocked/Trailer", "a file");
+    test::CliResult r = cli({"copy", "--project", "Trailer", "--to", platform::toNative(blocked)});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("] Unable to write to: Trailer\n")) << r.err.toStdString();
+
+    // A file size limit stops the copy as a full disk would.
+    if (::access("/usr/bin/prlimit", X_OK) == 0) {
+        const QString backup = vol.folder("Backup");
+        r = cli({"copy", "--project", "Trailer", "--to", platform::toNative(backup)},
+                {"/usr/bin/prlimit", "--fsize=65536"});
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("] Unkown error (27) B01.mxf\n")) << r.err.toStdString();
+        EXPECT_EQ(test::entries(backup + "Trailer/"), QStringList{});
+    }
+    expectAt("Avid MediaFiles/MXF/2/B01.mxf", source);
+
+    r = cli({"move-online", "--project", "Trailer", "--project", "Nowhere"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("kelvara-cli move-online: no such project: Nowhere"));
+    // The projects found are still moved.
+    expectAt("Avid MediaFiles/MXF/2/B01.mxf", "Avid MediaFiles/MXF/2/B01.mxf");
+}
+
+TEST_F(TransferCommands, BadUsageMovesNothing) {
+    const QList<QList<QByteArray>> bad = {
+        {"move-offline"},
+        {"move-online", "--project"},
+        {"copy", "--project", "Promo"},
+        {"copy", "--project", "Promo", "--to", platform::toNative(vol.path("missing"))},
+        {"move-offline", "--project", "Promo", "--to", "/tmp"},
+    };
+    for (const QList<QByteArray>& args : bad) {
+        const test::CliResult r = cli(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString() << r.err.toStdString();
+    }
+    for (const auto& [relative, sum] : sums)
+        expectAt(relative, relative);
+}
+
+} // namespace

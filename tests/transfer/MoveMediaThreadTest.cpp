@@ -241,7 +241,6 @@ TEST_F(MoveMediaTest, ACancelledOrFailedCopyLeavesNoPartialFileAndTheSourceIntac
     // The rescan after a job empties the file list; the project listing fills it again.
     store.listDictionary(1);
     console.clear();
-    store.listDictionary(1); // the rescan after the job rebuilt the lists
     {
         FakeFileOperations ops;
         ops.spaceLeft = 100000;

@@ -40,6 +40,8 @@ public:
         T = paper.top() - printable.top();
         PW = paper.width();
         H = printable.height();
+        // Headings and cells start where the title does, at L + 10.
+        double x = L + ReportLayout::kTextLeft;
         for (int i = 0; i < report.headings.size(); ++i) {
             columnX.append(x);
             x += i < report.columnWidths.size() ? report.columnWidths[i] : 0;
@@ -60,7 +62,7 @@ public:
         p.setFont(reportFont(10, true));
         for (int i = 0; i < report.headings.size(); ++i)
             p.drawText(QPointF(columnX[i], ReportLayout::kHeadingBaseline), report.headings[i]);
-        p.drawLine(QPointF(columnX.value(0, L + ReportLayout::kTextLeft), ReportLayout::kRuleY),
+        p.drawLine(QPointF(L + ReportLayout::kTextLeft, ReportLayout::kRuleY),
                    QPointF(PW, ReportLayout::kRuleY));
         p.setFont(reportFont(10, false));
         const QString footer = ReportLayout::pageFooter(page);
@@ -82,7 +84,6 @@ private:
     const ReportSnapshot& report;
     QString dateText; // taken once: every page shows the report's start
     double L = 0, T = 0, PW = 0, H = 0;
-    double x = ReportLayout::kTextLeft;
     QVector<double> columnX;
     int sizeColumn = -1;
 };
@@ -108,17 +109,20 @@ void printReport(QWidget* parent, const ReportSnapshot& report) {
     }
 
     QPainter painter;
+    ReportPainter page(painter, printer, report, started);
+    const QVector<ReportLayout::RowPlace> places =
+        ReportLayout::placeRows(int(report.rows.size()), page.top(), page.printableHeight());
+    // A range that starts after the report's last page prints nothing, not a blank sheet.
+    if (places.last().page < first)
+        return;
     if (!painter.begin(&printer))
         return;
     // A long list takes a few seconds (about 3 s for 50,000 rows).
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const double scale = printer.resolution() / 72.0;
     painter.scale(scale, scale);
-    ReportPainter page(painter, printer, report, started);
 
     auto inRange = [&](int p) { return p >= first && p <= last; };
-    const QVector<ReportLayout::RowPlace> places =
-        ReportLayout::placeRows(int(report.rows.size()), page.top(), page.printableHeight());
     int current = 1;
     if (inRange(current))
         page.furniture(current);

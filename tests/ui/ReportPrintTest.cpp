@@ -108,6 +108,32 @@ TEST_F(PrintedReport, OfOneRowIsOnePageNumberedOne) {
     EXPECT_EQ(PlatformDialogs::takeRequests(), (QStringList{"pageSetup", "print"}));
 }
 
+// The left edge of the first word on the page that reads `word`, in points from the paper's
+// left edge; -1 when it is not there.
+double leftEdgeOf(const QString& pdf, const QString& word) {
+    const QString boxes =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>") +
+                           QRegularExpression::escape(word) + QStringLiteral("</word>"))
+            .match(boxes);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+TEST_F(PrintedReport, HeadingsAndCellsStartWhereTheTitleDoes) {
+    fillProjects(2);
+    const QString pdf = print(0, 0); // 18 pt margins: L = -18
+    const double title = leftEdgeOf(pdf, QStringLiteral("Report"));
+    EXPECT_NEAR(title, 10, 1) << "the title stands 10 pt from the paper's edge";
+    EXPECT_NEAR(leftEdgeOf(pdf, QStringLiteral("Project")), title, 1);
+    EXPECT_NEAR(leftEdgeOf(pdf, QStringLiteral("Row")), title, 1);
+}
+
+TEST_F(PrintedReport, OfARangeAfterTheLastPageIsNoSheetAtAll) {
+    fillProjects(3);
+    EXPECT_FALSE(QFile::exists(print(5, 6)));
+}
+
 TEST_F(PrintedReport, IsNotStartedForAnEmptyListOrACancelledDialog) {
     window->ReportsPrintProjects_Action();
     EXPECT_TRUE(PlatformDialogs::takeRequests().isEmpty()) << "an empty list shows no dialog";

@@ -1,6 +1,7 @@
 // kelvara-cli name FILE...: the project name the scan reads for each file, its folder-safe
 // form and the path, one TAB-separated line per file.
 
+#include "Arguments.h"
 #include "Commands.h"
 #include "media/MediaReadError.h"
 #include "media/ProjectNames.h"
@@ -19,10 +20,13 @@ void writeBytes(FILE* out, const QByteArray& bytes) {
 } // namespace
 
 int runName(const QStringList& args) {
-    if (args.isEmpty())
+    Arguments a;
+    if (const int usage = parseArguments("name", args, {}, {}, a); usage != kOk)
+        return usage;
+    if (a.operands.isEmpty())
         return usageError("name");
     int status = kOk;
-    for (const QString& path : args) {
+    for (const QString& path : a.operands) {
         const QByteArray nativePath = platform::toNative(path);
         try {
             // Project names hold one character per byte: toLatin1 gives the bytes back.

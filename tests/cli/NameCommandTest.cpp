@@ -71,11 +71,33 @@ TEST_F(NameCommandTest, AnOMFReadErrorIsReportedAndTheNextFileStillRead) {
                               missing + '\n');
 }
 
-TEST(NameCommand, WithoutFilesPrintsItsUsage) {
-    const auto result = runCli({"name"});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "usage: kelvara-cli name FILE...\n");
-    EXPECT_EQ(result.out, QByteArray());
+TEST(NameCommand, WithoutFilesOrWithAnUnknownOptionPrintsItsUsage) {
+    const struct {
+        QList<QByteArray> args;
+        QByteArray err;
+    } cases[] = {
+        {{"name"}, "usage: kelvara-cli name FILE...\n"},
+        {{"name", "--"}, "usage: kelvara-cli name FILE...\n"},
+        {{"name", "--bogus", "a.mxf"},
+         "kelvara-cli name: unknown option '--bogus'\nusage: kelvara-cli name FILE...\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.exitCode, 2) << c.args.join(' ').constData();
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, QByteArray());
+    }
+}
+
+TEST_F(NameCommandTest, AFileBeginningWithADashGoesAfterTwoDashes) {
+    write("-x.omf", omfWithName("Dash"));
+    char before[4096];
+    ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(::chdir(QFile::encodeName(dir.path()).constData()), 0);
+    const auto result = runCli({"name", "--", "-x.omf"});
+    ASSERT_EQ(::chdir(before), 0);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "Dash\tDash\t-x.omf\n");
 }
 
 // Files written by FFmpeg's MXF muxers carry the name as a "_PJ" tagged value.

@@ -5,7 +5,10 @@
 namespace kv::cli {
 
 QByteArray pathField(const QString& path) {
-    const QByteArray bytes = platform::toNative(path);
+    return escapedField(platform::toNative(path));
+}
+
+QByteArray escapedField(const QByteArray& bytes) {
     QByteArray out;
     out.reserve(bytes.size());
     for (const char c : bytes) {

@@ -10,4 +10,7 @@ namespace kv::cli {
 // so that a name holding them can neither split the line nor the fields.
 QByteArray pathField(const QString& path);
 
+// Bytes as one field of a line of output, escaped as pathField escapes a path's.
+QByteArray escapedField(const QByteArray& bytes);
+
 } // namespace kv::cli

@@ -4,6 +4,7 @@
 #include "Arguments.h"
 #include "CliWindow.h"
 #include "Commands.h"
+#include "PathOutput.h"
 
 #include "platform/NativePath.h"
 
@@ -30,8 +31,8 @@ int runScan(const QStringList& args) {
 
     // Project names hold one character per byte: toLatin1 gives the file's bytes back.
     for (const ListRow& row : window.model.list(projectListOf(side)).rows()) {
-        const QByteArray line = row.cell(0).toLatin1() + '\t' + row.cell(1).toLatin1() + '\t' +
-                                row.cell(2).toLatin1() + '\n';
+        const QByteArray line = escapedField(row.cell(0).toLatin1()) + '\t' +
+                                row.cell(1).toLatin1() + '\t' + row.cell(2).toLatin1() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }
     std::fflush(stdout);

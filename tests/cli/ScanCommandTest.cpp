@@ -29,7 +29,8 @@ QByteArray allocated(const QString& path) {
 TEST(ScanCommand, PrintsEachProjectRowOfTheChosenSideInTheListsOrder) {
     TempTree a, b;
     const QString pa = a.file("Avid MediaFiles/MXF/1/a.mxf", MediaFixtures::mxfWithName("P"));
-    const QString cafe = b.file("OMFI MediaFiles/1/c.omf", MediaFixtures::omfWithName("Caf\xe9"));
+    const QString cafe =
+        b.file("OMFI MediaFiles/1/c.omf", MediaFixtures::omfWithName("Caf\xe9\tBar"));
     const QString pb = b.file("Avid MediaFiles/MXF/1/b.mxf", MediaFixtures::mxfWithName("P"));
     const QString off = b.file("Kelvara Offline/Avid MediaFiles/MXF/1/Off/o.mxf",
                                MediaFixtures::mxfWithName("Off"));
@@ -38,7 +39,7 @@ TEST(ScanCommand, PrintsEachProjectRowOfTheChosenSideInTheListsOrder) {
     EXPECT_EQ(online.exitCode, 0) << online.err.toStdString();
     const QByteArray bothP =
         QByteArray::number(allocated(pa).toULongLong() + allocated(pb).toULongLong());
-    EXPECT_EQ(online.out, "P\t2\t" + bothP + "\nCaf\xe9\t1\t" + allocated(cafe) + "\n");
+    EXPECT_EQ(online.out, "P\t2\t" + bothP + "\nCaf\xe9\\tBar\t1\t" + allocated(cafe) + "\n");
 
     const test::CliResult offline = scan({"--offline", native(b.root())});
     EXPECT_EQ(offline.exitCode, 0) << offline.err.toStdString();

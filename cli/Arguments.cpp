@@ -5,6 +5,7 @@
 #include "platform/NativePath.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace kv::cli {
@@ -49,6 +50,17 @@ QString absoluteFolder(QString path) {
     if (!path.endsWith(u'/'))
         path += u'/';
     return path;
+}
+
+QString canonicalFolder(const QString& path) {
+    char* real = ::realpath(platform::toNative(path).constData(), nullptr);
+    if (!real)
+        return QString();
+    QString folder = platform::fromNative(QByteArray(real));
+    std::free(real);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
 }
 
 } // namespace kv::cli

@@ -26,4 +26,8 @@ int parseArguments(const char* name, const QStringList& args, const QStringList&
 // is relative. Empty when the working folder cannot be read.
 QString absoluteFolder(QString path);
 
+// The folder's real path ending with "/": absolute, with no ".", ".." or symbolic link in it.
+// Empty when it does not exist.
+QString canonicalFolder(const QString& path);
+
 } // namespace kv::cli

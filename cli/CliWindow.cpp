@@ -35,7 +35,7 @@ CliWindow::CliWindow() {
 int CliWindow::setRoots(const char* command, const QStringList& roots) {
     ListRows volumes;
     for (const QString& r : roots) {
-        const QString root = absoluteFolder(r);
+        const QString root = canonicalFolder(r);
         if (root.isEmpty() || !FileUtilities::DirectoryExists(root)) {
             std::fprintf(stderr, "kelvara-cli %s: not a folder: %s\n", command,
                          platform::toNative(r).constData());

@@ -3,6 +3,8 @@
 
 #include <QProcess>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -54,6 +56,21 @@ TEST(FindCommand, AFolderBeginningWithADashIsARootAfterTheEndOfOptions) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, platform::toNative(t.path("-vol/Avid MediaFiles/MXF/1/\t") +
                                         t.path("-vol/Kelvara Offline/Avid MediaFiles/MXF/1/\n")));
+}
+
+TEST(FindCommand, ARootIsTakenByItsRealPath) {
+    TempTree t;
+    t.file("V/Avid MediaFiles/MXF/1/A.mxf");
+    ASSERT_EQ(::symlink("V", platform::toNative(t.path("L")).constData()), 0);
+    const QByteArray expected =
+        platform::toNative(t.path("V/Avid MediaFiles/MXF/1/\t") +
+                           t.path("V/Kelvara Offline/Avid MediaFiles/MXF/1/\n"));
+    for (const QString& root :
+         {QStringLiteral("L"), QStringLiteral("V/./"), QStringLiteral("L/../V")}) {
+        const CliRun r = cli({root}, t.root());
+        EXPECT_EQ(r.exitCode, 0) << root.toStdString() << r.err.toStdString();
+        EXPECT_EQ(r.out, expected) << root.toStdString();
+    }
 }
 
 TEST(FindCommand, ExitStatuses) {

@@ -63,6 +63,9 @@ HandAddedFolderResult prepareHandAddedOfflineFolder(const QString& mediaFolder,
         platform::volumeRootOf(mediaFolder, mountPoints) == mediaFolder)
         return HandAddedFolderResult::VolumeRoot;
     const QString offline = handAddedOfflineFolder(mediaFolder);
+    // A folder gone since it was chosen is not made again by creating the offline folder.
+    if (!DirectoryExists(mediaFolder))
+        return HandAddedFolderResult::CreateFailed;
     if (DirectoryExists(offline)) {
         if (DirectoryExistsAndWritable(offline) ||
             AuthorizedCmd::DirectoryChangeOwner(offline, progress))

@@ -90,6 +90,9 @@ TEST_F(MediaFolderList, LocatingFailuresShowTheirMessageAndAddNothing) {
          "Sorry, you cannot select the root directory of a volume (partition or hard disk)."},
         {"cannot be made", clips, "Error creating: " + offline},
         {"cannot be handed over", shut, "Unable to make writeable: " + shut + "Shut (KV Offline)/"},
+        // Gone since it was chosen, or a name the chooser could not give back byte for byte:
+        // it is not made anew by making its offline folder.
+        {"is gone", vol.path("Gone/"), "Error creating: " + vol.path("Gone/Gone (KV Offline)/")},
     };
     vol.file("Clips/Clips (KV Offline)"); // a file in the way
     FakeToolRunner refusing(FakeToolRunner::Refuse);
@@ -101,6 +104,7 @@ TEST_F(MediaFolderList, LocatingFailuresShowTheirMessageAndAddNothing) {
         EXPECT_EQ(list(ListId::MediaFolders).count(), 0);
     }
     EXPECT_FALSE(model().OnlineToOffline && !model().OnlineToOffline->isEmpty());
+    EXPECT_FALSE(TempTree::isFolder(vol.path("Gone/")));
 }
 
 TEST_F(MediaFolderList, FindMediaFoldersFillsTheListAndClosingRemovesTheEmptyOfflineFolders) {

@@ -28,6 +28,11 @@ constexpr qint64 kLargestChunk = qint64(32) << 20;
 constexpr qint64 kChunkMicroseconds = 250000;
 // The buffer of the read/write loop: the copy's only memory.
 constexpr qint64 kBufferSize = qint64(1) << 20;
+// Written bytes are sent to the disk in steps of at least this size, and each step waits for
+// the one before: the cache never holds much more than two steps of a copy, so the bar
+// follows the disk, a cancel is seen within a chunk and the final flush is short, instead of
+// gigabytes waiting in the cache for it with no progress and no cancel.
+constexpr qint64 kWriteBackStep = qint64(8) << 20;
 
 bool kernelCannotCopy(int error) {
     return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL ||
@@ -62,7 +67,7 @@ public:
             return fail(errno);
         if (!S_ISREG(st.st_mode))
             return fail(EINVAL);
-        const quint64 length = quint64(st.st_size);
+        length = quint64(st.st_size);
         ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
 
         QByteArray folderBytes = toNative(folder);
@@ -142,9 +147,16 @@ private:
                 if (n < 0)
                     return Step::Failed;
             }
-            if (n == 0)
+            if (n == 0) {
+                // Some file systems stop a kernel copy short of the end: read the rest.
+                if (kernel && copied < length) {
+                    kernel = false;
+                    continue;
+                }
                 return Step::Done;
+            }
             copied += quint64(n);
+            writeBackSteps();
 
             if (control.cancelled && control.cancelled())
                 return Step::Cancelled;
@@ -162,6 +174,15 @@ private:
                 chunk = std::clamp(qint64(double(chunk) * scale), kSmallestChunk, kLargestChunk);
             }
         }
+    }
+
+    void writeBackSteps() {
+        if (copied - writeStarted < quint64(kWriteBackStep))
+            return;
+        ops.writeBack(out, qint64(writeStarted), qint64(copied - writeStarted), false);
+        ops.writeBack(out, qint64(writeWaited), qint64(writeStarted - writeWaited), true);
+        writeWaited = writeStarted;
+        writeStarted = copied;
     }
 
     // One buffer's worth: the bytes read and all written, 0 at the end, -1 on failure.
@@ -214,7 +235,10 @@ private:
     int in = -1;
     int out = -1;
     QByteArray temporary; // while it may still have to be removed
+    quint64 length = 0;   // the source's, when the copy started
     quint64 copied = 0;
+    quint64 writeStarted = 0; // the bytes below have been sent to the disk
+    quint64 writeWaited = 0;  // and those below this have reached it
     int failure = 0;
     Clock::time_point lastProgress;
     std::unique_ptr<char[]> buffer;

@@ -30,6 +30,10 @@ public:
     virtual qint64 writeSome(int fd, const char* data, qint64 length) = 0;
     // Flushes a written file to the disk: 0 or the system's error.
     virtual int flush(int fd) = 0;
+    // Starts writing `length` bytes of a file from `offset` to the disk, and with `wait`
+    // waits until they are written. Only a hint that keeps the cache of unwritten bytes small
+    // (flush still says whether the file reached the disk): it may do nothing.
+    virtual void writeBack(int fd, qint64 offset, qint64 length, bool wait) {}
 };
 
 // The operations in use: the system's own unless a test replaced them.

@@ -92,6 +92,7 @@ struct CopyCase {
     const char* what;
     qsizetype size;
     bool kernelCopies;
+    bool kernelStopsShort = false;
 };
 
 TEST(CopyToTemporary, CopiesEveryByteUnderAHiddenNameInTheTargetFolder) {
@@ -100,6 +101,7 @@ TEST(CopyToTemporary, CopiesEveryByteUnderAHiddenNameInTheTargetFolder) {
         {"small", 1000, true},
         {"two chunks", (qsizetype(8) << 20) + 12345, true},
         {"read and write", (qsizetype(1) << 20) * 3 + 7, false},
+        {"a kernel copy that stops short", (qsizetype(8) << 20) * 2 + 5, true, true},
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,6 +111,7 @@ TEST(CopyToTemporary, CopiesEveryByteUnderAHiddenNameInTheTargetFolder) {
         const QString folder = tree.folder("dst");
         FakeFileOperations ops;
         ops.kernelCopies = c.kernelCopies;
+        ops.kernelStopsShort = c.kernelStopsShort;
         const CopyResult r = copyToTemporary(source, folder, {});
         ASSERT_EQ(r.status, CopyResult::Copied) << r.error;
         EXPECT_EQ(r.bytes, quint64(c.size));
@@ -178,6 +181,36 @@ TEST(CopyToTemporary, ProgressComesAtMostOncePerIntervalWithGrowingCounts) {
     seen.clear();
     ASSERT_EQ(copyToTemporary(source, tree.folder("dst2"), control).status, CopyResult::Copied);
     EXPECT_TRUE(seen.isEmpty()) << "not before the interval has passed";
+}
+
+// A large copy sends its bytes to the disk step by step, each step waiting for the one before,
+// so that the cache never holds much of it unwritten.
+TEST(CopyToTemporary, SendsTheCopyToTheDiskStepByStep) {
+    TempTree tree;
+    const qint64 size = (qint64(1) << 20) * 40 + 3;
+    const QString source = tree.file("A.mxf", noise(size));
+    FakeFileOperations ops;
+    ops.kernelCopies = false; // a chunk of 1 MiB at a time
+    ASSERT_EQ(copyToTemporary(source, tree.folder("dst"), {}).status, CopyResult::Copied);
+
+    using WriteBack = FakeFileOperations::WriteBack;
+    QList<WriteBack> started, waited;
+    for (const WriteBack& w : ops.writeBacks)
+        (w.wait ? waited : started) << WriteBack{w.offset, w.length, false};
+    ASSERT_GE(started.size(), 4);
+    qint64 next = 0;
+    for (const WriteBack& w : started) {
+        EXPECT_EQ(w.offset, next) << "one step after another, from the start";
+        EXPECT_GE(w.length, qint64(8) << 20);
+        EXPECT_LE(w.length, qint64(9) << 20) << "a step is not much more than its size";
+        next += w.length;
+    }
+    EXPECT_GE(next, size - (qint64(9) << 20)) << "up to the last step";
+    // Each step but the first waits for the one started before it.
+    ASSERT_EQ(waited.size(), started.size());
+    EXPECT_EQ(waited[0].length, 0);
+    for (qsizetype i = 1; i < waited.size(); ++i)
+        EXPECT_EQ(waited[i], started[i - 1]);
 }
 
 // A real file size limit: the kernel refuses to write past it, as on a full disk. Run in a

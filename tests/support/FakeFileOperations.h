@@ -7,6 +7,7 @@
 
 #include "platform/FileOperations.h"
 
+#include <QList>
 #include <QSet>
 
 #include <algorithm>
@@ -35,8 +36,18 @@ public:
     qint64 spaceLeft = -1;
     // False: the kernel copies nothing (ENOSYS), so copies read and write.
     bool kernelCopies = true;
+    // True: the kernel copies one chunk and then reports the end of the file, as some file
+    // systems do short of the real end.
+    bool kernelStopsShort = false;
     // Runs after every chunk a copy writes, with the bytes written so far.
     std::function<void(qint64 written)> afterChunk;
+    // The write-backs asked for, in order.
+    struct WriteBack {
+        qint64 offset, length;
+        bool wait;
+        bool operator==(const WriteBack&) const = default;
+    };
+    QList<WriteBack> writeBacks;
 
     int renameNoReplace(const QString& from, const QString& to) override {
         if (beforeRename)
@@ -58,6 +69,8 @@ public:
             errno = ENOSYS;
             return -1;
         }
+        if (kernelStopsShort && total > 0)
+            return 0;
         return written(system().copyChunk(in, out, allowed(length)));
     }
 
@@ -66,6 +79,11 @@ public:
     }
 
     int flush(int fd) override { return system().flush(fd); }
+
+    void writeBack(int fd, qint64 offset, qint64 length, bool wait) override {
+        writeBacks.append({offset, length, wait});
+        system().writeBack(fd, offset, length, wait);
+    }
 
 private:
     static platform::FileOperations& system() { return platform::systemFileOperations(); }

@@ -72,6 +72,15 @@ public:
     }
 
     int flush(int fd) override { return ::fsync(fd) == 0 ? 0 : errno; }
+
+    void writeBack(int fd, qint64 offset, qint64 length, bool wait) override {
+        if (length <= 0)
+            return; // a length of 0 would mean "to the end of the file"
+        unsigned flags = SYNC_FILE_RANGE_WRITE;
+        if (wait)
+            flags |= SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WAIT_AFTER;
+        ::sync_file_range(fd, offset, length, flags);
+    }
 };
 
 } // namespace

@@ -222,9 +222,11 @@ bool MoveMediaThread::displayDue(Clock::time_point& last, int rowCounter) const 
     return true;
 }
 
-void MoveMediaThread::setJobLabel(int rowCounter) {
-    if (!displayDue(lastLabel, rowCounter))
+void MoveMediaThread::setJobLabel(int rowCounter, bool now) {
+    labelCounter = rowCounter;
+    if (!now && !displayDue(lastLabel, rowCounter))
         return;
+    labelShown = rowCounter;
     QString text;
     switch (theWindow.app.whatFunction.load()) {
     case JobMoveOffline:
@@ -265,6 +267,8 @@ double MoveMediaThread::copyFraction(quint64 bytesOfThisFile) const {
 
 void MoveMediaThread::ResetInterface(bool errorsOccurred) {
     Profiling::ProfileEnd(kRunProfile);
+    if (labelCounter != labelShown)
+        setJobLabel(labelCounter, true);
     WindowModel* window = &theWindow;
     const int side = mode;
     theWindow.onUi([window, side] { window->RefreshFolders(side, true); });

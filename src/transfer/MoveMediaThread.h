@@ -59,7 +59,9 @@ private:
     // times a second (a fast move handles thousands of rows a second), and always the last.
     static constexpr auto kDisplayInterval = std::chrono::milliseconds(50);
     bool displayDue(Clock::time_point& last, int rowCounter) const;
-    void setJobLabel(int rowCounter);
+    // Shows "Moving files offline 3 of 5" and the like, at most twenty times a second unless
+    // `now`; the counter held back is shown when the job ends.
+    void setJobLabel(int rowCounter, bool now = false);
     void reportFailure(const QString& text, const QString& path);
     void reportSystemError(int systemError, const QString& recordName, const QString& source,
                            const QString& folder);
@@ -79,6 +81,8 @@ private:
     bool errors = false;
     quint64 copiedBytes = 0;
     Clock::time_point lastLabel;
+    int labelCounter = 0; // the last counter set, and the last one shown
+    int labelShown = 0;
     Clock::time_point lastPercent;
 };
 

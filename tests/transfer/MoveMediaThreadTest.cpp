@@ -183,6 +183,34 @@ TEST_F(MoveMediaTest, NoDestinationEndsTheJobAfterItsMessage) {
     EXPECT_EQ(jobs.last(), "QuickScanOnline") << "the interface is reset";
 }
 
+TEST_F(MoveMediaTest, TheLabelEndsAtTheLastRowReachedWhenTheLastRowFails) {
+    // Rows handled faster than the label is redrawn: the last one reached still shows.
+    for (int i = 1; i < 30; ++i)
+        store.add(0, media, QStringLiteral("A%1.mxf").arg(i), "P");
+    const QString missing = media + "Z.mxf";
+    store.file(0, missing, "P", 10);
+    store.list(0, missing, "Z.mxf", 10);
+    run(JobMoveOffline, 0);
+    EXPECT_EQ(console.value(29), "Missing File: Z.mxf");
+    EXPECT_EQ(labels.last(), "Moving files offline 29 of 30");
+}
+
+TEST_F(MoveMediaTest, ALockedOrReadOnlySourceIsNeverCopied) {
+    OtherUser otherUser; // under another identity than root's a read-only file is one
+    const QString spring = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring");
+    const QString readOnly = store.add(1, spring, "A.mxf", "Spring");
+    ::chmod(platform::toNative(readOnly).constData(), 0444);
+    const QString locked = store.add(1, spring, "B.mxf", "Spring");
+    FakeFileOperations ops;
+    ops.locked << locked;
+    const QString chosen = vol.folder("Backup");
+    run(JobCopy, 2, true, chosen);
+    EXPECT_EQ(console, (QStringList{"Locked File: A.mxf", "Locked File: B.mxf", "Finished"}));
+    EXPECT_FALSE(TempTree::exists(chosen + "Spring/A.mxf"));
+    EXPECT_FALSE(TempTree::exists(chosen + "Spring/B.mxf"));
+    EXPECT_TRUE(TempTree::exists(readOnly) && TempTree::exists(locked));
+}
+
 TEST_F(MoveMediaTest, CopiesIntoProjectFoldersOfTheChosenFolderAndLeavesTheListsAlone) {
     const QString spring = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring");
     const QString a = store.add(1, spring, "A.mxf", "Spring", 100000);

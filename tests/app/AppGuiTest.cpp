@@ -1,6 +1,8 @@
 #include "app/App.h"
 #include "app/MainMenu.h"
 #include "mainwindow/KVWindow.h"
+#include "mainwindow/WindowModel.h"
+#include "mainwindow/WorkerThread.h"
 #include "support/FakeVolumeSource.h"
 #include "support/TestEnv.h"
 #include "ui/PlatformDialogs.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -58,6 +61,43 @@ TEST(App, QuitWritesThePreferencesAndTheNextStartReadsThem) {
         EXPECT_EQ(again.window()->geometry().left(), 44);
         again.window()->close(); // closing the window quits the same way
     });
+}
+
+TEST(App, QuittingWhileAJobRunsStopsItAndStillCleansUpAndWritesThePreferences) {
+    struct UntilCancelled : WorkerThread {
+        UntilCancelled(WindowModel& w, std::atomic<bool>& stopped)
+            : WorkerThread(w, "until cancelled"), stopped(stopped) {}
+        void Run() override {
+            while (!progressCancelled())
+                QThread::msleep(5);
+            stopped = true;
+        }
+        std::atomic<bool>& stopped;
+    };
+    std::atomic<bool> stoppedByCancel{false};
+    test::FakeVolumeSource noVolumes;
+    QTemporaryDir dir;
+    const QString media = dir.filePath("V/Clips/"), offline = media + "Clips (KV Offline)/";
+    ASSERT_TRUE(QDir().mkpath(offline));
+    QFile clip(media + "a.mxf");
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly)); // so that the media folder is not empty
+    clip.close();
+    const QString prefsFile = dir.filePath("Kelvara3.ini");
+    App app(prefsFile);
+    runApp(app, [&] {
+        WindowModel& model = app.window()->model();
+        model.list(ListId::MediaFolders).setRows({ListRow{{media, offline}, {}, true}});
+        app.setPref("Volumes", "Media Drive", "0");
+        model.startWorker(new UntilCancelled(model, stoppedByCancel));
+        ASSERT_TRUE(test::waitFor([&] { return model.ThreadActive.load() != nullptr; }));
+        app.menu()->item("FileQuit")->trigger();
+    });
+    EXPECT_TRUE(stoppedByCancel.load()) << "the job ran on to its next check";
+    EXPECT_FALSE(QFileInfo::exists(offline)) << "the empty offline folder is removed";
+    EXPECT_TRUE(QFileInfo::exists(media + "a.mxf"));
+    QFile f(prefsFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("[Volumes]\nMedia Drive=0\n"));
 }
 
 TEST(App, QuitsEvenWhenThePreferencesCannotBeWritten) {

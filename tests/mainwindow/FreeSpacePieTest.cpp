@@ -1,5 +1,14 @@
 #include "mainwindow/FreeSpacePie.h"
 
+#include "app/AppCore.h"
+#include "mainwindow/FreeSpacePieDelegate.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -71,6 +80,45 @@ TEST(FreeSpacePie, AVolumeOfUnknownSizeShowsAGreyDiscAndNoText) {
 TEST(FreeSpacePie, ThresholdsComeFromTheCaller) {
     EXPECT_EQ(freeSpacePie(QSize(60, 18), "45.27", 50, 10).wedgeColour, kYellow);
     EXPECT_EQ(freeSpacePie(QSize(60, 18), "45.27", 50, 46).wedgeColour, kRed);
+}
+
+// What the volume list draws: the cell painted by its delegate, four times enlarged so that
+// the colours inside the pie are clear of its smoothed edges.
+TEST(FreeSpacePie, TheVolumeListDrawsTheWedgeOverTheBlackDisc) {
+    QTemporaryDir dir;
+    AppCore app(dir.filePath("Kelvara3.ini")); // the thresholds 30 and 10
+    FreeSpacePieDelegate delegate(app);
+    QStandardItemModel model(1, 1);
+    const QSize cell(60, 18);
+    const struct {
+        const char* text;
+        QColor wedge;
+    } cases[] = {{"45.27", kGreen}, {"9.99", kRed}, {"10.00", kYellow}, {"", QColor()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        model.setData(model.index(0, 0), QString::fromLatin1(c.text));
+        QImage image(cell * 4, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.scale(4, 4);
+            QStyleOptionViewItem option;
+            option.rect = QRect(QPoint(0, 0), cell);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        const FreeSpacePie pie = freeSpacePie(cell, QString::fromLatin1(c.text), 30, 10);
+        const QPointF centre = QRectF(pie.disc).center();
+        auto colourAt = [&](QPointF p) { return QColor(image.pixel((p * 4).toPoint())); };
+        if (pie.wedge.isEmpty()) {
+            EXPECT_EQ(colourAt(centre + QPointF(2, 2)), pie.discColour) << "the grey disc";
+            continue;
+        }
+        // Half-way out along the middle of the wedge, and half-way out the other way.
+        const QPointF middle = pie.wedge[pie.wedge.size() / 2];
+        const QPointF out = (middle - centre) / 2;
+        EXPECT_EQ(colourAt(centre + out), c.wedge) << "the used part";
+        EXPECT_EQ(colourAt(centre - out), QColor(Qt::black)) << "the free part";
+    }
 }
 
 } // namespace

@@ -116,6 +116,20 @@ TEST_F(ScanFolders, OneProjectAcrossTwoFoldersGivesOneRowInFirstMetOrder) {
     EXPECT_EQ(projectOf(0, b), "show") << "a record keeps the name its file holds";
 }
 
+TEST_F(ScanFolders, AFolderReachedTwiceInOneScanCountsItsFilesOnce) {
+    const QString a = mxf("A/a.mxf", "Show");
+    const QString p = mxf("OA/Show/p.mxf", "Show");
+    // The online side lists A twice; the offline side reaches OA/Show/ both as OA's project
+    // sub-folder and as an offline folder of its own.
+    mediaFolders({{vol.path("A/"), vol.path("OA/")}, {vol.path("A/"), vol.path("OA/Show/")}});
+    scan(0);
+    EXPECT_EQ(projectRows(0), QStringList{row("Show", 1, allocated(a))});
+    EXPECT_EQ(paths(0).size(), 1);
+    scan(1);
+    EXPECT_EQ(projectRows(1), QStringList{row("Show", 1, allocated(p))});
+    EXPECT_EQ(paths(1).size(), 1);
+}
+
 TEST_F(ScanFolders, TheFallBackTextIsReadOnceForEachFolder) {
     // OMF files whose table of contents names no project: the reader gives an empty name.
     const QByteArray unnamed = MF::OMFFile{}.build();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Preferences.h"
+#include "app/UiQueue.h"
 
 #include <QString>
 
@@ -19,8 +20,8 @@ enum JobCode : int {
 };
 
 // The application-wide state that the display-free core needs: the preferences store, the
-// quitting flag and the job code. The GUI's application object and the command-line tool
-// each own one.
+// quitting flag, the job code and the queue that carries the jobs' display updates. The GUI's
+// application object and the command-line tool each own one.
 class AppCore {
 public:
     explicit AppCore(QString preferencesFile = Preferences::defaultFilePath());
@@ -28,6 +29,7 @@ public:
     Preferences prefs;
     std::atomic<bool> mQuitting{false};
     std::atomic<int> whatFunction{JobNone};
+    UiQueue uiQueue;
 
     QString getPref(const QString& section, const QString& key, const QString& defaultValue) const {
         return prefs.getPref(section, key, defaultValue);

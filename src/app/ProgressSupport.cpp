@@ -39,6 +39,10 @@ QString longTimeText() {
 
 } // namespace
 
+void ProgressSupport::onUi(std::function<void()> f) {
+    app.uiQueue.post(this, std::move(f));
+}
+
 QString ProgressSupport::consoleLine(const QString& message) {
     return u'[' + longTimeText() + QStringLiteral("] ") + message;
 }

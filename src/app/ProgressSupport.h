@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace kv {
 
@@ -12,9 +13,9 @@ class AppCore;
 // The one interface through which a job reports to the main window: its title, progress,
 // console lines and end, and the question whether it should stop.
 //
-// Callable from any thread. Every display update is carried to the UI thread as a queued
-// call, so the updates arrive in the order they were made, also relative to the window
-// model's own queued updates. The cancel flag is set and read directly.
+// Callable from any thread. Every display update is carried to the UI thread through the
+// application's UiQueue, so the updates arrive in the order they were made, also relative to
+// the window model's own updates. The cancel flag is set and read directly.
 class ProgressSupport : public QObject {
     Q_OBJECT
 public:
@@ -54,9 +55,7 @@ Q_SIGNALS:
     void offlineTotalsRequested();
 
 private:
-    template <typename F> void onUi(F&& f) {
-        QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::QueuedConnection);
-    }
+    void onUi(std::function<void()> f);
 
     AppCore& app;
     std::atomic<bool> cancelled{false};

@@ -135,6 +135,7 @@ void WindowModel::reap(WorkerThread* worker) {
     if (!live.contains(worker))
         return;
     worker->wait();
+    app.uiQueue.flush(); // what the job reported is shown before it counts as ended
     live.removeOne(worker);
     delete worker;
     if (live.isEmpty())
@@ -160,15 +161,21 @@ void WindowModel::waitUntilIdle() {
 // --- Display updates ------------------------------------------------------------------
 
 void WindowModel::onUi(std::function<void()> f) {
-    QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    app.uiQueue.post(this, std::move(f));
 }
 
 ListRows WindowModel::snapshot(ListId id) {
     if (QThread::currentThread() == thread())
         return list(id).rows();
     ListRows rows;
+    // The list as the job's own earlier updates left it.
     QMetaObject::invokeMethod(
-        this, [this, id, &rows] { rows = list(id).rows(); }, Qt::BlockingQueuedConnection);
+        this,
+        [this, id, &rows] {
+            app.uiQueue.flush();
+            rows = list(id).rows();
+        },
+        Qt::BlockingQueuedConnection);
     return rows;
 }
 

@@ -1,5 +1,5 @@
-#include "app/AppCore.h"
 #include "app/ProgressSupport.h"
+#include "app/AppCore.h"
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -37,17 +37,19 @@ struct Display {
     QStringList lines;
 };
 
-void runOnThread(const std::function<void()>& f) {
-    QThread* t = QThread::create(f);
-    t->start();
-    while (!t->wait(5))
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    delete t;
-}
-
 class ProgressSupportTest : public ::testing::Test {
 protected:
+    // Runs f on a thread of its own, as a job; once it ended, what it reported is shown, as
+    // the window model shows it when it reaps a job.
+    void runOnThread(const std::function<void()>& f) {
+        QThread* t = QThread::create(f);
+        t->start();
+        while (!t->wait(5))
+            QCoreApplication::processEvents();
+        app.uiQueue.flush();
+        delete t;
+    }
+
     QTemporaryDir dir;
     AppCore app{dir.filePath("Kelvara3.ini")};
     ProgressSupport progress{app};

@@ -149,10 +149,11 @@ CopyData& smallData() {
 
 void copyWithJob(benchmark::State& state, CopyData& data) {
     Job job(data.volume);
-    job.fill(1, data.volume.spring, data.files, data.size);
     const QString backup = data.volume.root + "Backup/";
     for (auto _ : state) {
         state.PauseTiming();
+        // The rescan at the end of a job lists the side anew: each copy starts from the rows.
+        job.fill(1, data.volume.spring, data.files, data.size);
         removeTree(toNative(backup));
         ::mkdir(toNative(backup).constData(), 0755);
         ::sync();

@@ -3,6 +3,7 @@
 #include "platform/NativePath.h"
 #include "transfer/AuthorizedCmd.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,9 +52,14 @@ bool DirectoryCreate(const QString& folder, ProgressSupport* progress) {
     const QString parent = parentFolder(folder);
     if (!parent.isEmpty() && !DirectoryExists(parent) && !DirectoryCreate(parent, progress))
         return false;
-    ::mkdir(platform::toNative(folder).constData(), 0777);
+    const int made = ::mkdir(platform::toNative(folder).constData(), 0777);
+    const int error = made == 0 ? 0 : errno;
     if (DirectoryExistsAndWritable(folder))
         return true;
+    // A file in the way: administrator rights would not make a folder of it either, so the
+    // user is not asked for them.
+    if ((error == EEXIST || error == ENOTDIR) && !DirectoryExists(folder))
+        return false;
     if (!AuthorizedCmd::DirectoryMake(folder, progress))
         return false;
     if (DirectoryExists(folder))

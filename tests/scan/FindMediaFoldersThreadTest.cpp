@@ -1,6 +1,7 @@
 #include "mainwindow/OfflineFolders.h"
 #include "platform/DirectoryLister.h"
 #include "support/HookedLister.h"
+#include "support/OtherUser.h"
 #include "support/SearchFixture.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace kv;
 using test::TempTree;
@@ -98,11 +100,14 @@ TEST_F(FindMediaFolders, ReportsProgressOverTheSelectedVolumesOnly) {
 
 TEST_F(FindMediaFolders, AnOfflineRootThatCannotBeMadeEndsTheSearchWithAnEmptyOfflineColumn) {
     test::FakeToolRunner refusing(test::FakeToolRunner::Refuse, platform::kAuthorizationCanceled);
-    vol.file("Kelvara Offline"); // a file where the folder must go
     vol.file("Avid MediaFiles/MXF/1/A.mxf");
     vol.file("Avid MediaFiles/MXF/2/B.mxf");
-
-    search({volumeRow("V", vol.root())});
+    // A volume root the user may not write to; the authorization is refused.
+    ::chmod(platform::toNative(vol.root()).constData(), 0555);
+    {
+        test::OtherUser otherUser;
+        search({volumeRow("V", vol.root())});
+    }
 
     ASSERT_EQ(found().count(), 1) << "the search stops at the first media folder";
     EXPECT_TRUE(found().row(0).cell(1).isEmpty());

@@ -49,6 +49,17 @@ TEST_F(FolderCreation, AnExistingWritableFolderNeedsNoTool) {
     EXPECT_TRUE(runner.runs().isEmpty());
 }
 
+TEST_F(FolderCreation, AFileInTheWayIsNoFolderAndNeedsNoAuthorization) {
+    FakeToolRunner runner;
+    tree.file("Offline");
+    for (const QString& f : {tree.path("Offline/"), tree.path("Offline/Project/")}) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_FALSE(DirectoryCreate(f, &progress));
+        EXPECT_TRUE(runner.runs().isEmpty()) << "no administrator rights asked for";
+    }
+    EXPECT_TRUE(TempTree::exists(tree.path("Offline")));
+}
+
 TEST_F(FolderCreation, MakesThreeMissingLevelsTheOrdinaryWay) {
     FakeToolRunner runner;
     const QString f = tree.path("a/b/c/");

@@ -103,7 +103,7 @@ void BM_ScanPeakMemoryPerRecord(benchmark::State& state) {
         rows.append(ListRow{{root + QString::number(d + 1) + u'/', QString()}, {}, true});
     model.list(ListId::MediaFolders).setRows(rows);
 
-    double perRecord = 0, pathBytes = 0, peakBytes = 0;
+    double perRecord = 0, pathBytes = 0, nameBytes = 0, peakBytes = 0;
     for (auto _ : state) {
         model.files.reset();
         model.projects.reset();
@@ -121,17 +121,22 @@ void BM_ScanPeakMemoryPerRecord(benchmark::State& state) {
             state.SkipWithError("the scan's result is wrong");
             return;
         }
-        size_t strings = 0;
+        size_t paths = 0, names = 0;
         model.files->forEach([&](const QString&, const FileRecord& r) {
-            strings += stringBytes(r->path) + stringBytes(r->name);
+            paths += stringBytes(r->path);
+            names += stringBytes(r->name);
         });
         peakBytes = double(peak - before) * 1024.0;
-        pathBytes = double(strings);
-        perRecord = (peakBytes - pathBytes) / kFiles;
+        pathBytes = double(paths);
+        nameBytes = double(names);
+        perRecord = (peakBytes - pathBytes - nameBytes) / kFiles;
     }
     state.counters["peak_MB"] = peakBytes / 1e6;
     state.counters["path_strings_MB"] = pathBytes / 1e6;
+    state.counters["name_strings_MB"] = nameBytes / 1e6;
+    // Beyond the path and name strings; and with each record's copy of its name counted in.
     state.counters["bytes_per_record"] = perRecord;
+    state.counters["with_name_per_record"] = perRecord + nameBytes / kFiles;
 }
 
 } // namespace

@@ -161,6 +161,12 @@ QWidget* KVWindow::createWidget(const ControlSpec& spec) {
             auto* console = new QListWidget(parent);
             console->setSelectionMode(QAbstractItemView::SingleSelection);
             console->setUniformItemSizes(true);
+            // Rows alternate as in the other lists, from #F1F5F9.
+            console->setAlternatingRowColors(true);
+            QPalette rows = console->palette();
+            rows.setColor(QPalette::Base, CheckListView::evenRowColour());
+            rows.setColor(QPalette::AlternateBase, Qt::white);
+            console->setPalette(rows);
             return console;
         }
         auto* view = new CheckListView(parent);

@@ -1,6 +1,7 @@
 #include "support/WindowFixture.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -252,6 +253,17 @@ TEST_F(KVWindowTest, JobProgressAndTheCancelButtonReachTheWindow) {
     ASSERT_EQ(console->count(), 1);
     EXPECT_TRUE(console->item(0)->text().endsWith("] Moved: A001.mxf"));
     EXPECT_EQ(console->item(0)->data(Qt::UserRole).toString(), "/V/Kelvara Offline/P/A001.mxf");
+    p.progressEvent("Moved: A002.mxf");
+    QCoreApplication::processEvents();
+    window->show();
+    QTest::mouseClick(window->control<QToolButton>("discloseConsole"), Qt::LeftButton);
+    ASSERT_TRUE(console->isVisible());
+    const QImage shot = console->viewport()->grab().toImage();
+    const int x = console->viewport()->width() - 5; // clear of the text
+    EXPECT_EQ(QColor(shot.pixel(x, console->visualItemRect(console->item(0)).center().y())),
+              QColor(0xF1, 0xF5, 0xF9));
+    EXPECT_EQ(QColor(shot.pixel(x, console->visualItemRect(console->item(1)).center().y())),
+              QColor(Qt::white));
 
     window->show();
     QTest::mouseClick(cancel, Qt::LeftButton);

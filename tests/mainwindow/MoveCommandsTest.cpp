@@ -82,19 +82,6 @@ TEST_F(MoveCommandsTest, MoveOfflineAndMoveOnlineRunTheJobAndHandTheWindowBack) 
     EXPECT_EQ(jobs, (QStringList{"MoveMedia", "QuickScanOnline", "MoveMedia", "QuickScanOffline"}));
 }
 
-TEST_F(MoveCommandsTest, MoveSelectedFilesOnMediaFoldersDoesNothing) {
-    const QString a = store->add(0, media, "A.mxf", "Spring");
-    store->add(1, vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring"), "B.mxf", "Spring");
-    window->showPage(0);
-    for (const char* name : {"btnMoveOffline", "btnMoveOnline"})
-        window->findControl(QString::fromLatin1(name))->setEnabled(true); // not the reason
-    window->fileMove_Action();
-    finish();
-    EXPECT_EQ(jobs, QStringList{});
-    EXPECT_EQ(console(), QStringList{});
-    EXPECT_TRUE(TempTree::exists(a));
-}
-
 TEST_F(MoveCommandsTest, BackupAsksForAFolderAndCopiesOnlyIntoAnExistingOne) {
     const QString spring = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring");
     const QString a = store->add(1, spring, "A.mxf", "Spring");

@@ -29,7 +29,7 @@ public:
     Preferences prefs;
     std::atomic<bool> mQuitting{false};
     std::atomic<int> whatFunction{JobNone};
-    UiQueue uiQueue;
+    UiQueue uiQueue; // outlives the window model and the progress display that post to it
 
     QString getPref(const QString& section, const QString& key, const QString& defaultValue) const {
         return prefs.getPref(section, key, defaultValue);

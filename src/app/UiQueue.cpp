@@ -9,13 +9,13 @@ UiQueue::UiQueue() {
     connect(&gather, &QTimer::timeout, this, &UiQueue::flush);
 }
 
-void UiQueue::post(QObject* context, std::function<void()> update) {
+void UiQueue::post(QObject* context, std::function<void()> update, bool now) {
     const bool onUiThread = QThread::currentThread() == thread();
     bool queueFlush = false, startGathering = false;
     {
         QMutexLocker lock(&mutex);
         pending.push_back(Update{context, std::move(update)});
-        if (onUiThread) {
+        if (onUiThread || now) {
             queueFlush = !flushQueued;
             flushQueued = true;
         } else {
@@ -36,6 +36,8 @@ void UiQueue::post(QObject* context, std::function<void()> update) {
 }
 
 void UiQueue::flush() {
+    Q_ASSERT(QThread::currentThread() == thread());
+    gather.stop();
     {
         QMutexLocker lock(&mutex);
         for (Update& u : pending)

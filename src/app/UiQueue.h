@@ -23,8 +23,9 @@ class UiQueue : public QObject {
 public:
     UiQueue();
 
-    // Callable from any thread; `context` lives on the UI thread.
-    void post(QObject* context, std::function<void()> update);
+    // Callable from any thread; `context` lives on the UI thread. An update `now` runs on the
+    // next pass of the UI thread's event loop, with those made before it, without gathering.
+    void post(QObject* context, std::function<void()> update, bool now = false);
     // On the UI thread: runs every update made so far.
     void flush();
 

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSemaphore>
 #include <QThread>
 
 namespace kv {
@@ -135,8 +136,10 @@ void WindowModel::reap(WorkerThread* worker) {
     if (!live.contains(worker))
         return;
     worker->wait();
-    app.uiQueue.flush(); // what the job reported is shown before it counts as ended
     live.removeOne(worker);
+    // What the job reported is shown before it counts as ended, and before its permit is
+    // given back; it is out of `live` first, so that an update that quits finds it gone.
+    app.uiQueue.flush();
     delete worker;
     if (live.isEmpty())
         Q_EMIT workersIdle();
@@ -167,15 +170,19 @@ void WindowModel::onUi(std::function<void()> f) {
 ListRows WindowModel::snapshot(ListId id) {
     if (QThread::currentThread() == thread())
         return list(id).rows();
+    // Read through the queue of updates, so that the list is as the job's own earlier updates
+    // left it, and the job waits while the UI thread runs them in its event loop (a quit,
+    // a message box) rather than inside a blocked call.
     ListRows rows;
-    // The list as the job's own earlier updates left it.
-    QMetaObject::invokeMethod(
+    QSemaphore read;
+    app.uiQueue.post(
         this,
-        [this, id, &rows] {
-            app.uiQueue.flush();
+        [this, id, &rows, &read] {
             rows = list(id).rows();
+            read.release();
         },
-        Qt::BlockingQueuedConnection);
+        true);
+    read.acquire();
     return rows;
 }
 

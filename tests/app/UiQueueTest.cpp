@@ -15,20 +15,20 @@ using kv::UiQueue;
 
 namespace {
 
-// Counts the events the queue receives: one for many updates is the point of it.
-struct EventCounter : QObject {
-    int events = 0;
+// Counts the queued calls the queue receives: one for many updates is the point of it.
+struct QueuedCalls : QObject {
+    int count = 0;
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MetaCall || e->type() == QEvent::Timer)
-            ++events;
+        if (e->type() == QEvent::MetaCall)
+            ++count;
         return false;
     }
 };
 
 TEST(UiQueue, RunsAJobsUpdatesInTheirOrderOnTheUiThreadWithFewEvents) {
     UiQueue queue;
-    EventCounter counter;
-    queue.installEventFilter(&counter);
+    QueuedCalls calls;
+    queue.installEventFilter(&calls);
     QObject first, second; // updates for two objects keep one order
     QStringList seen;
     bool allOnUiThread = true;
@@ -40,15 +40,30 @@ TEST(UiQueue, RunsAJobsUpdatesInTheirOrderOnTheUiThreadWithFewEvents) {
             });
     });
     job->start();
-    while (!job->wait(1))
-        QCoreApplication::processEvents();
-    queue.flush(); // as the window model does once a job ended
+    job->wait();
     delete job;
-    ASSERT_EQ(seen.size(), 1000);
+    EXPECT_TRUE(seen.isEmpty()) << "nothing runs on the job's thread";
+    ASSERT_TRUE(kv::test::waitFor([&] { return seen.size() == 1000; }));
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(seen[i], QString::number(i));
     EXPECT_TRUE(allOnUiThread);
-    EXPECT_LT(counter.events, 200) << "not an event for each update";
+    EXPECT_EQ(calls.count, 1) << "one event for the thousand updates";
+}
+
+TEST(UiQueue, AReadMadeNowFromAJobRunsAfterTheJobsEarlierUpdatesWithoutGathering) {
+    UiQueue queue;
+    QObject context;
+    QStringList seen;
+    QThread* job = QThread::create([&] {
+        queue.post(&context, [&] { seen << "earlier"; });
+        queue.post(
+            &context, [&] { seen << "read"; }, true);
+    });
+    job->start();
+    job->wait();
+    delete job;
+    QCoreApplication::processEvents(); // one pass: no waiting for the gathering
+    EXPECT_EQ(seen, (QStringList{"earlier", "read"}));
 }
 
 TEST(UiQueue, AnUpdateMadeOnTheUiThreadRunsOnTheNextPassOfTheEventLoop) {
@@ -84,7 +99,13 @@ TEST(UiQueue, UpdatesRunInsideAnUpdatesOwnEventLoopKeepTheirOrder) {
         seen << "box opens";
         job->start(); // the job reports while the box is open
         QEventLoop box;
-        QTimer::singleShot(200, &box, &QEventLoop::quit);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (seen.contains("from the job"))
+                box.quit();
+        });
+        closer.start(5);
+        QTimer::singleShot(10000, &box, &QEventLoop::quit); // in case it never comes
         box.exec();
         seen << "box closed";
     });

@@ -1,3 +1,4 @@
+#include "support/UntilCancelledWorker.h"
 #include "support/WindowFixture.h"
 
 #include <QAction>
@@ -277,17 +278,8 @@ TEST_F(KVWindowTest, JobProgressAndTheCancelButtonReachTheWindow) {
 }
 
 TEST_F(KVWindowTest, TheCancelKeystrokeCancelsARunningJob) {
-    struct Waiter : WorkerThread {
-        Waiter(WindowModel& w) : WorkerThread(w, "waiter") {}
-        void Run() override {
-            progress().progressStart("Finding Media Folders", true);
-            while (!progressCancelled())
-                QThread::msleep(5);
-            progress().progressEnd(true);
-        }
-    };
     window->show();
-    model().startWorker(new Waiter(model()));
+    model().startWorker(new test::UntilCancelledWorker(model(), "Finding Media Folders"));
     ASSERT_TRUE(test::waitFor([&] { return window->labelText("theJobFld") != ""; }));
     QTest::keyClick(window.get(), Qt::Key_Period, Qt::ControlModifier);
     model().waitUntilIdle();
@@ -316,15 +308,23 @@ TEST_F(KVWindowTest, TheConsoleDisclosureGrowsAndShrinksTheWindow) {
     EXPECT_EQ(window->minimumHeight() - window->menuBarHeight(), 300);
 }
 
-TEST_F(KVWindowTest, ClosingWithAJobRunningStopsItAndAsksToQuit) {
-    struct Forever : WorkerThread {
-        Forever(WindowModel& w) : WorkerThread(w, "forever") {}
-        void Run() override {
-            while (!progressCancelled())
-                QThread::msleep(5);
-        }
+// A job whose last update closes the window (as a failed destination lookup does): the
+// updates run as the finished job is reaped, and closing must not wait for that same job.
+TEST_F(KVWindowTest, AJobThatAsksToQuitAsItEndsClosesTheWindow) {
+    struct QuitsAtItsEnd : WorkerThread {
+        explicit QuitsAtItsEnd(WindowModel& w) : WorkerThread(w, "quits") {}
+        void Run() override { theWindow.requestQuit(); }
     };
-    model().startWorker(new Forever(model()));
+    window->show();
+    model().startWorker(new QuitsAtItsEnd(model()));
+    model().waitUntilIdle();
+    EXPECT_TRUE(app->mQuitting.load());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(model().runningWorkers(), 0);
+}
+
+TEST_F(KVWindowTest, ClosingWithAJobRunningStopsItAndAsksToQuit) {
+    model().startWorker(new test::UntilCancelledWorker(model()));
     ASSERT_TRUE(test::waitFor([&] { return model().ThreadActive.load() != nullptr; }));
     window->close();
     EXPECT_TRUE(app->mQuitting.load());

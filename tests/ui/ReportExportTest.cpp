@@ -1,3 +1,4 @@
+#include "support/UntilCancelledWorker.h"
 #include "support/WindowFixture.h"
 #include "ui/PlatformDialogs.h"
 #include "ui/ReportText.h"
@@ -88,13 +89,6 @@ TEST_F(SavedReport, ThatCannotBeWrittenShowsTheErrorAndLeavesNoFile) {
 }
 
 TEST_F(SavedReport, MenuItemsAreOffWhileAJobRuns) {
-    struct Waiter : WorkerThread {
-        explicit Waiter(WindowModel& w) : WorkerThread(w, "waiter") {}
-        void Run() override {
-            while (!progressCancelled())
-                QThread::msleep(2);
-        }
-    };
     window->showPage(1);
     list(ListId::Files).setRows({row({"A.mxf", "10", "1/2/24"})});
     auto enabled = [&](const char* name) {
@@ -102,7 +96,7 @@ TEST_F(SavedReport, MenuItemsAreOffWhileAJobRuns) {
         return window->mainMenu()->item(QString::fromLatin1(name))->isEnabled();
     };
     EXPECT_TRUE(enabled("ReportsSaveMedia"));
-    model().startWorker(new Waiter(model()));
+    model().startWorker(new test::UntilCancelledWorker(model()));
     for (const char* name :
          {"ReportsPrintProjects", "ReportsSaveProjects", "ReportsPrintMedia", "ReportsSaveMedia"})
         EXPECT_FALSE(enabled(name)) << name;

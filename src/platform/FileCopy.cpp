@@ -180,7 +180,8 @@ private:
         if (copied - writeStarted < quint64(kWriteBackStep))
             return;
         ops.writeBack(out, qint64(writeStarted), qint64(copied - writeStarted), false);
-        ops.writeBack(out, qint64(writeWaited), qint64(writeStarted - writeWaited), true);
+        if (writeStarted > writeWaited)
+            ops.writeBack(out, qint64(writeWaited), qint64(writeStarted - writeWaited), true);
         writeWaited = writeStarted;
         writeStarted = copied;
     }

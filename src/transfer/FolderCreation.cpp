@@ -52,8 +52,8 @@ bool DirectoryCreate(const QString& folder, ProgressSupport* progress) {
     const QString parent = parentFolder(folder);
     if (!parent.isEmpty() && !DirectoryExists(parent) && !DirectoryCreate(parent, progress))
         return false;
-    const int made = ::mkdir(platform::toNative(folder).constData(), 0777);
-    const int error = made == 0 ? 0 : errno;
+    const QByteArray native = platform::toNative(folder);
+    const int error = ::mkdir(native.constData(), 0777) == 0 ? 0 : errno;
     if (DirectoryExistsAndWritable(folder))
         return true;
     // A file in the way: administrator rights would not make a folder of it either, so the

@@ -207,10 +207,9 @@ TEST(CopyToTemporary, SendsTheCopyToTheDiskStepByStep) {
     }
     EXPECT_GE(next, size - (qint64(9) << 20)) << "up to the last step";
     // Each step but the first waits for the one started before it.
-    ASSERT_EQ(waited.size(), started.size());
-    EXPECT_EQ(waited[0].length, 0);
-    for (qsizetype i = 1; i < waited.size(); ++i)
-        EXPECT_EQ(waited[i], started[i - 1]);
+    ASSERT_EQ(waited.size(), started.size() - 1);
+    for (qsizetype i = 0; i < waited.size(); ++i)
+        EXPECT_EQ(waited[i], started[i]);
 }
 
 // A real file size limit: the kernel refuses to write past it, as on a full disk. Run in a

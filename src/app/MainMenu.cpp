@@ -59,19 +59,19 @@ QMenu* MainMenu::addNamedMenu(const char* name, const char* caption,
     QMenu* m = addMenu(QString::fromUtf8(caption));
     m->setObjectName(QString::fromLatin1(name));
     menus.insert(m->objectName(), m);
-    for (const ItemSpec& spec : specs) {
+    for (const ItemSpec& def : specs) {
         QAction* a;
-        if (QByteArray(spec.caption) == "-") {
+        if (QByteArray(def.caption) == "-") {
             a = m->addSeparator();
         } else {
-            a = m->addAction(QString::fromUtf8(spec.caption));
-            if (!spec.shortcut.isEmpty()) {
-                a->setShortcut(spec.shortcut);
+            a = m->addAction(QString::fromUtf8(def.caption));
+            if (!def.shortcut.isEmpty()) {
+                a->setShortcut(def.shortcut);
             }
         }
-        a->setObjectName(QString::fromLatin1(spec.name));
+        a->setObjectName(QString::fromLatin1(def.name));
         items.insert(a->objectName(), a);
-        automatic.insert(a->objectName(), spec.autoEnable);
+        automatic.insert(a->objectName(), def.autoEnable);
     }
     connect(m, &QMenu::aboutToShow, this, &MainMenu::enableMenuItemsRequested);
     return m;

@@ -165,7 +165,7 @@ private:
     };
 
     void createControls();
-    QWidget* createWidget(const ControlSpec& spec);
+    QWidget* createWidget(const ControlSpec& def);
     void placeControl(const Control& c) const;
     void placePageControls(int page);
     void anchorControls(QSize oldSize, QSize newSize);

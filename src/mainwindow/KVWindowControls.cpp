@@ -84,32 +84,32 @@ void KVWindow::createControls() {
     lastContentSize = QSize(kDesignedWidth, kDesignedHeight);
     content->installEventFilter(this);
 
-    for (const ControlSpec& spec : mainWindowControls()) {
+    for (const ControlSpec& def : mainWindowControls()) {
         Control c;
-        c.kind = spec.kind;
-        c.page = spec.page;
-        c.rect = spec.rect;
-        c.anchors = spec.anchors;
-        c.widget = createWidget(spec);
-        c.widget->setObjectName(QString::fromLatin1(spec.name));
-        if (spec.options & StartsDisabled)
+        c.kind = def.kind;
+        c.page = def.page;
+        c.rect = def.rect;
+        c.anchors = def.anchors;
+        c.widget = createWidget(def);
+        c.widget->setObjectName(QString::fromLatin1(def.name));
+        if (def.options & StartsDisabled)
             c.widget->setEnabled(false);
         controlIndex.insert(c.widget->objectName(), int(controls.size()));
         controls.append(c);
         placeControl(c);
-        if (spec.options & StartsHidden)
+        if (def.options & StartsHidden)
             c.widget->hide();
     }
     setUpLayoutHandling();
 }
 
-QWidget* KVWindow::createWidget(const ControlSpec& spec) {
-    const QString caption = QString::fromUtf8(spec.caption);
+QWidget* KVWindow::createWidget(const ControlSpec& def) {
+    const QString caption = QString::fromUtf8(def.caption);
     QWidget* parent = content;
-    if (spec.page >= 0)
-        parent = control<QTabWidget>(QStringLiteral("tabMain"))->widget(spec.page);
+    if (def.page >= 0)
+        parent = control<QTabWidget>(QStringLiteral("tabMain"))->widget(def.page);
 
-    switch (spec.kind) {
+    switch (def.kind) {
     case ControlKind::TabPanel: {
         auto* tabs = new QTabWidget(parent);
         const char* pages[] = {"Media Folders", "Online Media", "Offline Media"};
@@ -124,10 +124,10 @@ QWidget* KVWindow::createWidget(const ControlSpec& spec) {
     }
     case ControlKind::Label: {
         auto* label = new QLabel(caption, parent);
-        label->setAlignment(((spec.options & RightAligned) ? Qt::AlignRight : Qt::AlignLeft) |
+        label->setAlignment(((def.options & RightAligned) ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignVCenter);
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, (spec.options & DarkGrey) ? kDarkGrey : QColor(Qt::black));
+        p.setColor(QPalette::WindowText, (def.options & DarkGrey) ? kDarkGrey : QColor(Qt::black));
         label->setPalette(p);
         return label;
     }
@@ -157,7 +157,7 @@ QWidget* KVWindow::createWidget(const ControlSpec& spec) {
         return triangle;
     }
     case ControlKind::ListBox: {
-        if (QLatin1String(spec.name) == QLatin1String("listNotes")) {
+        if (QLatin1String(def.name) == QLatin1String("listNotes")) {
             auto* console = new QListWidget(parent);
             console->setSelectionMode(QAbstractItemView::SingleSelection);
             console->setUniformItemSizes(true);
@@ -170,7 +170,7 @@ QWidget* KVWindow::createWidget(const ControlSpec& spec) {
             return console;
         }
         auto* view = new CheckListView(parent);
-        const ListId id = listIdOf(QString::fromLatin1(spec.name));
+        const ListId id = listIdOf(QString::fromLatin1(def.name));
         view->setCheckListModel(&windowModel.list(id));
         setUpColumns(view, id);
         return view;

@@ -59,17 +59,17 @@ bool KVWindow::splitterEvent(QObject* watched, QEvent* event) {
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
         return false;
-    const SplitterSpec* spec = splitterSpec(watched->objectName());
-    if (!spec || watched != findControl(QString::fromLatin1(spec->splitter)))
+    const SplitterSpec* def = splitterSpec(watched->objectName());
+    if (!def || watched != findControl(QString::fromLatin1(def->splitter)))
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const int x = content->mapFromGlobal(mouse->globalPosition()).toPoint().x();
     if (type == QEvent::MouseButtonPress) {
         if (mouse->button() != Qt::LeftButton)
             return false;
-        dynamicSize(QString::fromLatin1(spec->splitter), QString::fromLatin1(spec->left),
-                    QString::fromLatin1(spec->right), QString::fromLatin1(spec->followers),
-                    spec->minimumWidth, x);
+        dynamicSize(QString::fromLatin1(def->splitter), QString::fromLatin1(def->left),
+                    QString::fromLatin1(def->right), QString::fromLatin1(def->followers),
+                    def->minimumWidth, x);
     } else if (splitterDrag) {
         dragSplitterTo(x);
         if (type == QEvent::MouseButtonRelease)

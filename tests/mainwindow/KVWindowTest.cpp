@@ -68,16 +68,16 @@ TEST_F(StoredBounds, AreAppliedAndMoveTheBottomAnchoredControls) {
 }
 
 TEST_F(KVWindowTest, CreatesEveryControlOfTheCatalogueWithItsCaptionAndState) {
-    for (const ControlSpec& spec : mainWindowControls()) {
-        QWidget* w = window->findControl(QString::fromLatin1(spec.name));
-        ASSERT_NE(w, nullptr) << spec.name;
-        EXPECT_EQ(window->controlRect(spec.name), spec.rect) << spec.name;
-        EXPECT_EQ(w->isEnabledTo(w->parentWidget()), !(spec.options & StartsDisabled)) << spec.name;
+    for (const ControlSpec& def : mainWindowControls()) {
+        QWidget* w = window->findControl(QString::fromLatin1(def.name));
+        ASSERT_NE(w, nullptr) << def.name;
+        EXPECT_EQ(window->controlRect(def.name), def.rect) << def.name;
+        EXPECT_EQ(w->isEnabledTo(w->parentWidget()), !(def.options & StartsDisabled)) << def.name;
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            EXPECT_EQ(label->text(), QString::fromUtf8(spec.caption)) << spec.name;
+            EXPECT_EQ(label->text(), QString::fromUtf8(def.caption)) << def.name;
         }
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            EXPECT_EQ(button->text(), QString::fromUtf8(spec.caption)) << spec.name;
+            EXPECT_EQ(button->text(), QString::fromUtf8(def.caption)) << def.name;
         }
     }
     EXPECT_EQ(window->findControl("nothing"), nullptr);

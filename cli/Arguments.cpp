@@ -2,7 +2,7 @@
 
 #include "Commands.h"
 
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 #include "Arguments.h"
 #include "Commands.h"
 
-#include "app/Preferences.h"
-#include "platform/NativePath.h"
-#include "transfer/FolderCreation.h"
+#include "core/base/Preferences.h"
+#include "core/platform/FolderAccess.h"
+#include "core/platform/NativePath.h"
 
 #include <QObject>
 

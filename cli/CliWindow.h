@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppCore.h"
-#include "mainwindow/WindowModel.h"
+#include "core/control/WindowModel.h"
+#include "core/model/AppCore.h"
 
 #include <QStringList>
 

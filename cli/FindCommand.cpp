@@ -5,7 +5,7 @@
 #include "Commands.h"
 #include "PathOutput.h"
 
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 
 #include <cstdio>
 

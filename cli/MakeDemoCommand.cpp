@@ -3,8 +3,8 @@
 #include "Arguments.h"
 #include "Commands.h"
 
-#include "media/DemoVolume.h"
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
+#include "testmedia/DemoVolume.h"
 
 #include <cstdio>
 #include <cstring>

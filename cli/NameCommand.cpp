@@ -3,9 +3,9 @@
 
 #include "Arguments.h"
 #include "Commands.h"
-#include "media/MediaReadError.h"
-#include "media/ProjectNames.h"
-#include "platform/NativePath.h"
+#include "core/media/MediaReadError.h"
+#include "core/media/ProjectNames.h"
+#include "core/platform/NativePath.h"
 
 #include <cstdio>
 

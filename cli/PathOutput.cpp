@@ -1,6 +1,6 @@
 #include "PathOutput.h"
 
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 
 namespace kv::cli {
 

@@ -4,8 +4,8 @@
 #include "CliWindow.h"
 #include "Commands.h"
 
-#include "platform/NativePath.h"
-#include "transfer/FolderCreation.h"
+#include "core/platform/FolderAccess.h"
+#include "core/platform/NativePath.h"
 
 #include <cstdio>
 

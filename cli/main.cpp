@@ -1,8 +1,8 @@
 // kelvara-cli: the command-line front end over the same core as the window.
 
 #include "Commands.h"
-#include "app/Version.h"
-#include "platform/NativePath.h"
+#include "core/base/Version.h"
+#include "core/platform/NativePath.h"
 
 #include <QCoreApplication>
 #include <csignal>

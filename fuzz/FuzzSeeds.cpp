@@ -1,7 +1,7 @@
 // Writes the seed inputs of the fuzz targets, built with the media fixture builders:
 //   fuzz_seeds MXF_CORPUS_DIR OMF_CORPUS_DIR
 
-#include "media/MediaFixtures.h"
+#include "testmedia/MediaFixtures.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 // libFuzzer target: the MXF reader over arbitrary files of up to 1.2 MB.
 
 #include "SparseSource.h"
-#include "media/MXFReader.h"
-#include "media/ProjectNames.h"
+#include "core/media/MXFReader.h"
+#include "core/media/ProjectNames.h"
 
 #include <cstdlib>
 

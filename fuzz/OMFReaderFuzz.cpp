@@ -1,8 +1,8 @@
 // libFuzzer target: the OMF reader over arbitrary files of up to 8 MB.
 
 #include "SparseSource.h"
-#include "media/OMFReader.h"
-#include "media/ProjectNames.h"
+#include "core/media/OMFReader.h"
+#include "core/media/ProjectNames.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/ByteSource.h"
+#include "core/media/ByteSource.h"
 
 #include <algorithm>
 #include <cstdint>

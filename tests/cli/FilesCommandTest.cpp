@@ -1,8 +1,8 @@
-#include "media/MediaFixtures.h"
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 #include "support/CliPreferences.h"
 #include "support/CliRun.h"
 #include "support/TempTree.h"
+#include "testmedia/MediaFixtures.h"
 
 #include <QFileInfo>
 #include <QHash>

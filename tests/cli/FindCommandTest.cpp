@@ -1,4 +1,4 @@
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 #include "support/TempTree.h"
 
 #include <QProcess>

@@ -1,9 +1,9 @@
-#include "media/DemoVolume.h"
-#include "media/ProjectNames.h"
-#include "platform/DirectoryLister.h"
-#include "platform/NativePath.h"
+#include "core/media/ProjectNames.h"
+#include "core/platform/DirectoryLister.h"
+#include "core/platform/NativePath.h"
 #include "support/CliRun.h"
 #include "support/TempTree.h"
+#include "testmedia/DemoVolume.h"
 
 #include <QMap>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "media/MediaFixtures.h"
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 #include "support/CliRun.h"
+#include "testmedia/MediaFixtures.h"
 
 #include <QProcess>
 #include <QStandardPaths>

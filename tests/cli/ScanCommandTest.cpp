@@ -1,7 +1,7 @@
-#include "media/MediaFixtures.h"
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 #include "support/CliRun.h"
 #include "support/TempTree.h"
+#include "testmedia/MediaFixtures.h"
 
 #include <sys/stat.h>
 

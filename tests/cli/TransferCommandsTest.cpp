@@ -2,12 +2,12 @@
 // temporary volume (search, scan, listing, the job, and the scans that follow), with the
 // checksum of every file at every step.
 
-#include "media/MediaFixtures.h"
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 #include "support/CliPreferences.h"
 #include "support/CliRun.h"
 #include "support/FileBytes.h"
 #include "support/TempTree.h"
+#include "testmedia/MediaFixtures.h"
 
 #include <map>
 #include <unistd.h>

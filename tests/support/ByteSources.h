@@ -3,7 +3,7 @@
 // Byte sources for reader tests: one that records every read, and one whose reads fail from
 // a chosen read on.
 
-#include "media/ByteSource.h"
+#include "core/media/ByteSource.h"
 
 #include <QVector>
 

@@ -5,7 +5,7 @@
 // is full after so many bytes, a kernel without in-kernel copies, and a hook after each
 // chunk of a copy. Installs itself while it lives.
 
-#include "platform/FileOperations.h"
+#include "core/platform/FileOperations.h"
 
 #include <QList>
 #include <QSet>

@@ -5,10 +5,10 @@
 // refuses the authorization with a status (Refuse). The user is "editor" of group "media".
 // Installs itself while it lives.
 
-#include "platform/NativePath.h"
-#include "platform/PrivilegedToolRunner.h"
-#include "platform/UserIdentity.h"
-#include "transfer/AuthorizedCmd.h"
+#include "core/jobs/AuthorizedCmd.h"
+#include "core/platform/NativePath.h"
+#include "core/platform/PrivilegedToolRunner.h"
+#include "core/platform/UserIdentity.h"
 
 #include <QMutex>
 #include <QStringList>

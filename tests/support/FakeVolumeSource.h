@@ -3,7 +3,7 @@
 // A volume source for tests: the volumes are whatever the test says, so that a temporary
 // folder can be a volume root. Installs itself while it lives.
 
-#include "platform/VolumeSource.h"
+#include "core/platform/VolumeSource.h"
 
 #include <QMutex>
 

@@ -3,7 +3,7 @@
 // Reading back what tests wrote: a file's bytes and checksum, the entries of a folder, and
 // pseudo-random contents. Header-only. Paths are the program's (through toNative).
 
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

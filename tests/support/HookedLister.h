@@ -4,7 +4,7 @@
 // does; a hook that returns an error number makes that listing fail with it. It replaces the
 // lister in use while it lives. Header-only.
 
-#include "platform/DirectoryLister.h"
+#include "core/platform/DirectoryLister.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // A test fixture with a temporary folder in which the test writes the media files it builds.
 // Header-only.
 
-#include "media/MediaFixtures.h"
+#include "testmedia/MediaFixtures.h"
 
 #include <QTemporaryDir>
 

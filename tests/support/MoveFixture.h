@@ -4,13 +4,13 @@
 // offline folder, for the tests of the move and copy job, with the media files of a test in
 // `store`. It records what the UI thread receives of the job.
 
-#include "app/AppCore.h"
-#include "mainwindow/OfflineFolders.h"
-#include "mainwindow/WindowModel.h"
-#include "media/MediaFixtures.h"
+#include "core/control/WindowModel.h"
+#include "core/model/AppCore.h"
+#include "core/model/MediaFolderPairs.h"
 #include "support/FakeToolRunner.h"
 #include "support/FileBytes.h"
 #include "support/TempTree.h"
+#include "testmedia/MediaFixtures.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 // of the jobs that search and add media folders. It records the job's console lines, message
 // boxes and progress as the UI thread receives them.
 
-#include "app/AppCore.h"
-#include "mainwindow/WindowModel.h"
+#include "core/control/WindowModel.h"
+#include "core/model/AppCore.h"
 #include "support/FakeToolRunner.h"
 #include "support/FakeVolumeSource.h"
 #include "support/TempTree.h"

@@ -4,7 +4,7 @@
 // (newlines, bytes that are not UTF-8). Paths are the program's: absolute, folders ending
 // with "/".
 
-#include "platform/NativePath.h"
+#include "core/platform/NativePath.h"
 
 #include <QTemporaryDir>
 

@@ -3,8 +3,9 @@
 // A job that runs until it is cancelled (or the application quits), for tests of what happens
 // while a job runs. Given a title, it starts and ends its progress as a job does. Header-only.
 
-#include "app/ProgressSupport.h"
-#include "mainwindow/WorkerThread.h"
+#include "core/control/WindowModel.h"
+#include "core/jobs/WorkerThread.h"
+#include "core/model/ProgressSupport.h"
 
 #include <QThread>
 

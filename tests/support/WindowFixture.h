@@ -3,14 +3,14 @@
 // A main window for GUI tests, with its own preferences file in a temporary folder.
 // Header-only: only the GUI test executables include it.
 
-#include "app/AppCore.h"
-#include "app/MainMenu.h"
-#include "mainwindow/CheckListView.h"
-#include "mainwindow/KVWindow.h"
-#include "mainwindow/WorkerThread.h"
+#include "core/jobs/WorkerThread.h"
+#include "core/model/AppCore.h"
+#include "gui/app/MainMenu.h"
+#include "gui/dialogs/MessageBox.h"
+#include "gui/window/CheckListView.h"
+#include "gui/window/KVWindow.h"
 #include "support/FakeVolumeSource.h"
 #include "support/TestEnv.h"
-#include "ui/MessageBox.h"
 
 #include <QTemporaryDir>
 

@@ -2,8 +2,8 @@
 // names (offscreen under CTest). Message boxes, and the save, print and page-setup dialogs,
 // are recorded instead of shown.
 
-#include "ui/MessageBox.h"
-#include "ui/PlatformDialogs.h"
+#include "gui/dialogs/MessageBox.h"
+#include "gui/dialogs/PlatformDialogs.h"
 
 #include <QApplication>
 

@@ -1,0 +1,110 @@
+#include "core/jobs/OfflineFolderSetup.h"
+#include "core/jobs/FolderCreation.h"
+
+#include "core/jobs/AuthorizedCmd.h"
+#include "core/media/ProjectNames.h"
+#include "core/model/WindowState.h"
+#include "core/platform/FolderAccess.h"
+#include "core/platform/VolumeSource.h"
+#include "core/rules/FolderPaths.h"
+#include "core/rules/OfflineFolderNames.h"
+
+namespace kv {
+
+using FileUtilities::DirectoryCreate;
+using FileUtilities::DirectoryExists;
+using FileUtilities::DirectoryExistsAndWritable;
+using FileUtilities::parentFolder;
+
+QString makeSearchedOfflineFolder(const QString& volumeRoot, const QString& mediaFolder,
+                                  ProgressSupport* progress) {
+    if (searchedOfflineFolder(volumeRoot, mediaFolder).isEmpty())
+        return QString();
+    QString level = volumeRoot + offlineRootName() + u'/';
+    if (!DirectoryCreate(level, progress))
+        return QString();
+    const QString below = mediaFolder.mid(volumeRoot.size());
+    for (const QString& name : below.split(u'/', Qt::SkipEmptyParts)) {
+        level += name + u'/';
+        if (!DirectoryCreate(level, progress))
+            return QString();
+    }
+    return level;
+}
+
+HandAddedFolderResult prepareHandAddedOfflineFolder(const QString& mediaFolder,
+                                                    const QStringList& mountPoints,
+                                                    ProgressSupport* progress) {
+    if (parentFolder(mediaFolder).isEmpty() ||
+        platform::volumeRootOf(mediaFolder, mountPoints) == mediaFolder)
+        return HandAddedFolderResult::VolumeRoot;
+    const QString offline = handAddedOfflineFolder(mediaFolder);
+    // A folder gone since it was chosen is not made again by creating the offline folder.
+    if (!DirectoryExists(mediaFolder))
+        return HandAddedFolderResult::CreateFailed;
+    if (DirectoryExists(offline)) {
+        if (DirectoryExistsAndWritable(offline) ||
+            AuthorizedCmd::DirectoryChangeOwner(offline, progress))
+            return HandAddedFolderResult::Ready;
+        return HandAddedFolderResult::NotWritable;
+    }
+    return DirectoryCreate(offline, progress) ? HandAddedFolderResult::Ready
+                                              : HandAddedFolderResult::CreateFailed;
+}
+
+namespace {
+
+// The failures of the lookup itself end the application after their message.
+QString failLookup(WindowState& window, bool missingReference) {
+    QString text = QStringLiteral("Error: problem getting destination folder.");
+    if (missingReference)
+        text += QStringLiteral("\n(NilObjectException)");
+    window.requestMessage(text);
+    window.requestQuit();
+    return QString();
+}
+
+} // namespace
+
+QString GetDestFolder(WindowState& window, const QString& filePath, int mode) {
+    if (mode != 0 && mode != 1)
+        return QString();
+    const QString parent = parentFolder(filePath);
+    if (parent.isEmpty())
+        return failLookup(window, true);
+
+    if (mode == 1) {
+        const QString grandparent = parentFolder(parent);
+        if (grandparent.isEmpty() || !window.OfflineToOnline)
+            return failLookup(window, true);
+        const auto it = window.OfflineToOnline->constFind(grandparent);
+        if (it == window.OfflineToOnline->constEnd())
+            return failLookup(window, false);
+        return *it;
+    }
+
+    const QString projectFolder = FileUtilities::GetProjectFolderName(filePath);
+    if (!window.OnlineToOffline)
+        return failLookup(window, true);
+    const auto it = window.OnlineToOffline->constFind(parent);
+    if (it == window.OnlineToOffline->constEnd())
+        return failLookup(window, false);
+    if (!DirectoryExists(*it))
+        return failLookup(window, true);
+
+    const QString destination = *it + projectFolder + u'/';
+    ProgressSupport* progress = &window.progress;
+    if (DirectoryExists(destination)) {
+        if (!DirectoryExistsAndWritable(destination) &&
+            !AuthorizedCmd::DirectoryChangeOwner(destination, progress)) {
+            window.requestMessage(QStringLiteral("Unable to make writeable: ") + destination);
+            return QString();
+        }
+    } else if (!DirectoryCreate(destination, progress)) {
+        window.requestMessage(QStringLiteral("Error creating: ") + destination);
+        return QString();
+    }
+    return destination;
+}
+
+} // namespace kv

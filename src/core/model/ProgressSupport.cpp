@@ -1,0 +1,127 @@
+#include "core/model/ProgressSupport.h"
+
+#include "core/model/AppCore.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QThread>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace kv {
+
+ProgressSupport::ProgressSupport(AppCore& app, QObject* parent) : QObject(parent), app(app) {}
+
+namespace {
+
+// The time in the system's long format. Formatting it reads the time zone (tens of
+// microseconds); a job reporting thousands of files a second formats it once a second, unless
+// the format shows fractions of a second.
+QString longTimeText() {
+    thread_local qint64 cachedSecond = -1;
+    thread_local QString cachedText;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec == cachedSecond)
+        return cachedText;
+    const QLocale locale = QLocale::system();
+    const bool wholeSeconds = !locale.timeFormat(QLocale::LongFormat).contains(u'z');
+    const QTime time =
+        wholeSeconds ? QDateTime::fromSecsSinceEpoch(now.tv_sec).time() : QTime::currentTime();
+    const QString text = locale.toString(time, QLocale::LongFormat);
+    cachedSecond = wholeSeconds ? qint64(now.tv_sec) : -1;
+    cachedText = text;
+    return text;
+}
+
+} // namespace
+
+void ProgressSupport::onUi(std::function<void()> f) {
+    app.uiQueue.post(this, std::move(f));
+}
+
+QString ProgressSupport::consoleLine(const QString& message) {
+    return u'[' + longTimeText() + QStringLiteral("] ") + message;
+}
+
+void ProgressSupport::progressStart(const QString& title, bool cancellable) {
+    cancelled = false;
+    onUi([this, title, cancellable] {
+        Q_EMIT jobTitleChanged(title);
+        Q_EMIT cancelEnabledChanged(cancellable);
+    });
+}
+
+int ProgressSupport::percentOf(double fraction) {
+    const double scaled = std::isfinite(fraction) ? fraction * 100.0 : 0.0;
+    return int(std::lround(std::clamp(scaled, 0.0, 100.0)));
+}
+
+void ProgressSupport::progressPercent(double fraction, const QString& text) {
+    const int percent = percentOf(fraction);
+    onUi([this, percent, text] {
+        Q_EMIT percentChanged(percent);
+        Q_EMIT messageChanged(text);
+    });
+}
+
+void ProgressSupport::progressEvent(const QString& message, const QString& filePath, bool failure) {
+    const QString line = consoleLine(message);
+    onUi([this, line, filePath, failure] { Q_EMIT consoleLineAdded(line, filePath, failure); });
+}
+
+bool ProgressSupport::progressCancelled() const {
+    return app.mQuitting.load() || cancelled.load();
+}
+
+void ProgressSupport::setJobLabel(const QString& text) {
+    onUi([this, text] {
+        Q_EMIT jobTitleChanged(text);
+        Q_EMIT repaintRequested();
+    });
+}
+
+void ProgressSupport::cancel() {
+    cancelled = true;
+    onUi([this] { Q_EMIT cancelEnabledChanged(false); });
+}
+
+void ProgressSupport::progressEnd(bool flag) {
+    if (cancelled.load()) {
+        progressEvent(QStringLiteral("Cancelled."));
+        onUi([this] {
+            Q_EMIT messageChanged(QString());
+            Q_EMIT jobTitleChanged(QString());
+            Q_EMIT percentChanged(0);
+            Q_EMIT cancelEnabledChanged(false);
+        });
+    } else {
+        const int job = app.whatFunction.load();
+        if (job >= JobFindMediaFolders && job <= JobCopy)
+            progressEvent(QStringLiteral("Finished"));
+        onUi([this] {
+            Q_EMIT percentChanged(100);
+            Q_EMIT repaintRequested();
+        });
+        // The pause sleeps the job's own thread, never the UI thread.
+        const bool onUiThread = QThread::currentThread() == thread();
+        if (!onUiThread && !app.mQuitting.load() && endPauseMs.load() > 0)
+            QThread::msleep(ulong(endPauseMs.load()));
+        progressPercent(0, QString());
+        onUi([this, job] {
+            Q_EMIT messageChanged(QString());
+            Q_EMIT jobTitleChanged(QString());
+            if (job == JobAnalyseOnline)
+                Q_EMIT onlineTotalsRequested();
+            Q_EMIT offlineTotalsRequested();
+        });
+        app.whatFunction = JobNone;
+    }
+    if (!flag)
+        onUi([this] { Q_EMIT cancelEnabledChanged(false); });
+}
+
+} // namespace kv

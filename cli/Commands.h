@@ -32,6 +32,7 @@ int runFiles(const QStringList& args);
 int runMoveOffline(const QStringList& args);
 int runMoveOnline(const QStringList& args);
 int runCopy(const QStringList& args);
+int runVerify(const QStringList& args);
 
 // Prints "usage: kelvara-cli NAME USAGE" on standard error and returns kUsage.
 int usageError(const Command& command);

@@ -44,6 +44,12 @@ const QVector<Command>& commands() {
          "as move-online, but copies the files into a folder named after each one's project "
          "inside DIR, leaving them where they are",
          runCopy},
+        {"verify", "DIR",
+         "reads every file the ASC MHL history of the backup folder DIR records and compares "
+         "it with its recorded size and hashes; prints a line for each file that is missing, "
+         "changed in size, failed its hash or cannot be read (its state, a TAB and its path), "
+         "then a summary",
+         runVerify},
         {"make-demo", "DIR",
          "writes a small demo volume of made-up MXF and OMF media into DIR (new, empty or an "
          "earlier demo), for trying Kelvara without real media",

@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
+    libxxhash-dev
     libgtest-dev libbenchmark-dev
-    ffmpeg poppler-utils desktop-file-utils
+    ffmpeg poppler-utils desktop-file-utils libxml2-utils python3
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading back what tests wrote: a file's bytes and checksum, the entries of a folder, and
-// pseudo-random contents. Header-only. Paths are the program's (through toNative).
+// pseudo-random contents; changing a byte of a file in place. Header-only. Paths are the program's
+// (through toNative).
 
 #include "core/platform/NativePath.h"
 
@@ -51,6 +52,19 @@ inline QStringList entries(const QString& folder) {
     ::closedir(dir);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// Changes the byte at the offset in place (its 0x20 bit: a letter changes case), keeping the
+// file's size; false when it cannot.
+inline bool flipByte(const QString& path, qint64 offset) {
+    const int fd = ::open(platform::toNative(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char byte = 0;
+    bool ok = ::pread(fd, &byte, 1, off_t(offset)) == 1;
+    byte = char(byte ^ 0x20);
+    ok = ok && ::pwrite(fd, &byte, 1, off_t(offset)) == 1;
+    return (::close(fd) == 0) && ok;
 }
 
 // The same pseudo-random bytes for the same size and seed.

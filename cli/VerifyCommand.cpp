@@ -1,0 +1,116 @@
+// kelvara-cli verify DIR: reads every file the ASC MHL history of the backup folder DIR
+// records and compares it with the size and hashes recorded for it; prints a line for each
+// file that does not match and for each fault of the history itself, then a summary.
+
+#include "Arguments.h"
+#include "Commands.h"
+#include "PathOutput.h"
+
+#include "core/mhl/HistoryPath.h"
+#include "core/mhl/HistoryReader.h"
+#include "core/mhl/HistoryVerifier.h"
+#include "core/platform/NativePath.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace kv::cli {
+
+namespace {
+
+using mhl::FileVerdict;
+using mhl::HistoryProblem;
+
+const char* statusText(FileVerdict::Status status) {
+    switch (status) {
+    case FileVerdict::Status::Ok:
+        return "ok";
+    case FileVerdict::Status::Missing:
+        return "missing";
+    case FileVerdict::Status::SizeChanged:
+        return "size changed";
+    case FileVerdict::Status::HashFailed:
+        return "hash failed";
+    case FileVerdict::Status::Unreadable:
+        return "unreadable";
+    }
+    return "";
+}
+
+const char* problemText(HistoryProblem::Kind kind) {
+    switch (kind) {
+    case HistoryProblem::Kind::ChainUnreadable:
+        return "chain unreadable";
+    case HistoryProblem::Kind::ManifestMissing:
+        return "manifest missing";
+    case HistoryProblem::Kind::ManifestUnreadable:
+        return "manifest unreadable";
+    case HistoryProblem::Kind::ManifestChanged:
+        return "manifest changed";
+    case HistoryProblem::Kind::UnsafePath:
+        return "unsafe path";
+    }
+    return "";
+}
+
+bool isFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(platform::toNative(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void writeLine(const QByteArray& line) {
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+}
+
+} // namespace
+
+int runVerify(const QStringList& args) {
+    Arguments arguments;
+    if (const int status = parseArguments("verify", args, {}, {}, arguments); status != kOk)
+        return status;
+    if (arguments.operands.size() != 1)
+        return usageError("verify");
+    const QString& dir = arguments.operands.first();
+    const QString root = canonicalFolder(dir);
+    if (root.isEmpty() || !isFolder(root)) {
+        std::fprintf(stderr, "kelvara-cli verify: not a folder: %s\n",
+                     platform::toNative(dir).constData());
+        return kUsage;
+    }
+
+    const mhl::History history = mhl::readHistory(root);
+    if (!history.found) {
+        std::fprintf(stderr, "kelvara-cli verify: no ASC MHL history in %s (no manifest in %s)\n",
+                     platform::toNative(root).constData(),
+                     platform::toNative(mhl::historyFolder(root)).constData());
+        return kUsage;
+    }
+    for (const HistoryProblem& problem : history.problems) {
+        writeLine(QByteArray(problemText(problem.kind)) + '\t' + pathField(problem.path) + '\n');
+        std::fflush(stdout);
+        std::fprintf(stderr, "kelvara-cli verify: %s: %s\n",
+                     platform::toNative(problem.path).constData(),
+                     platform::toNative(problem.detail).constData());
+    }
+
+    mhl::VerifyRequest request;
+    request.history = &history;
+    const mhl::VerifyResult result = mhl::verifyHistory(request);
+    for (const FileVerdict& verdict : result.files)
+        if (verdict.status != FileVerdict::Status::Ok)
+            writeLine(QByteArray(statusText(verdict.status)) + '\t' +
+                      pathField(history.root + verdict.path) + '\n');
+    std::printf("verified %lld files of %lld generations: %lld ok, %lld missing, %lld size "
+                "changed, %lld hash failed, %lld unreadable, %lld history problems\n",
+                qlonglong(result.files.size()), qlonglong(history.generations.size()),
+                qlonglong(result.count(FileVerdict::Status::Ok)),
+                qlonglong(result.count(FileVerdict::Status::Missing)),
+                qlonglong(result.count(FileVerdict::Status::SizeChanged)),
+                qlonglong(result.count(FileVerdict::Status::HashFailed)),
+                qlonglong(result.count(FileVerdict::Status::Unreadable)),
+                qlonglong(history.problems.size()));
+    std::fflush(stdout);
+    return result.allMatch(history) ? kOk : kFailed;
+}
+
+} // namespace kv::cli

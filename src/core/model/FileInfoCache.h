@@ -25,6 +25,12 @@ struct FileInfoCache {
     QString name;        // the file's name
     QString path;        // the folder's path (ending with "/") followed by name; the dictionary key
     QString projectName; // one character per byte of the name read from the file
+    // What the scan read, so that a move or copy need not read the file again: the project
+    // folder the file's own project name gives (GetProjectFolderName), empty when the scan
+    // did not read one, and the file's modification time then (nanoseconds since the epoch,
+    // 0 when unknown). A file whose length or modification time differs since is read again.
+    QString projectFolder;
+    qint64 modifiedNs = 0;
 };
 
 using FileRecord = std::shared_ptr<FileInfoCache>;

@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
     libgtest-dev libbenchmark-dev
-    ffmpeg poppler-utils desktop-file-utils
+    ffmpeg poppler-utils desktop-file-utils help2man man-db
 )
 
 missing=()

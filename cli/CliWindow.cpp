@@ -82,8 +82,10 @@ int CliWindow::exitStatus() {
     if (!stopped())
         return failed ? kFailed : kOk;
     statusLine.stop();
+    // A signal that came between two jobs cancelled none: it is said here.
     if (!cancelPrinted)
         print(ProgressSupport::consoleLine(QStringLiteral("Cancelled.")));
+    cancelPrinted = true;
     std::fflush(stdout);
     return 128 + (signalNumber != 0 ? signalNumber : InterruptSignals::first());
 }

@@ -9,7 +9,9 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace kv::cli {
 
@@ -17,19 +19,82 @@ void printError(const QString& text) {
     std::fprintf(stderr, "%s\n", platform::toNative(text).constData());
 }
 
-CliWindow::CliWindow() {
+CliWindow::CliWindow() : statusLine(STDERR_FILENO) {
     model.progress.setEndPauseMilliseconds(0);
     QObject::connect(&model, &WindowModel::messageRequested, [this](const QString& text) {
-        printError(text);
+        print(text);
         failed = true;
     });
     QObject::connect(&model.progress, &ProgressSupport::consoleLineAdded,
-                     [this](const QString& line, const QString&, bool failure) {
-                         if (failure || echoConsole)
-                             printError(line);
-                         if (failure && failOnFailureLines)
-                             failed = true;
+                     [this](const QString& line, const QString& filePath, bool failure) {
+                         consoleLine(line, filePath, failure);
                      });
+    QObject::connect(&model.progress, &ProgressSupport::percentChanged,
+                     [this](int value) { percent = value; });
+    // A job that started after the signal was handled has cleared the cancel request: it is
+    // cancelled again, until a job has ended cancelled. The jobs a cancelled job starts as
+    // it ends (the regrouping after a move) run as they do after the window's Cancel.
+    QObject::connect(&model.progress, &ProgressSupport::cancelEnabledChanged, [this](bool on) {
+        if (on && signalNumber != 0 && !cancelPrinted && !model.progress.isCancelled())
+            model.progress.cancel();
+    });
+    // After "Cancelled." only failures are shown: not the "Finished" of the regrouping.
+    QObject::connect(&model.progress, &ProgressSupport::jobEnded, [this](bool cancelled) {
+        if (cancelled && signalNumber != 0) {
+            cancelPrinted = true;
+            echoConsole = false;
+        }
+    });
+    QObject::connect(&interrupts, &InterruptSignals::caught,
+                     [this](int signal) { interrupt(signal); });
+}
+
+void CliWindow::print(const QString& text) {
+    statusLine.clear();
+    printError(text);
+}
+
+void CliWindow::consoleLine(const QString& line, const QString& filePath, bool failure) {
+    // Each row of a move or copy ends in a line naming its file, or in a failure.
+    if (failure || !filePath.isEmpty())
+        ++handledRows;
+    if (!failure && !filePath.isEmpty())
+        ++doneRows;
+    // The line a cancelled job ends with shows whatever else is shown.
+    const bool cancelledLine = model.progress.isCancelled() && !failure && filePath.isEmpty();
+    if (failure || echoConsole || cancelledLine)
+        print(line);
+    if (failure && failOnFailureLines)
+        failed = true;
+}
+
+void CliWindow::interrupt(int signal) {
+    // A second signal changes nothing: the job stops at its next check, and no rename or
+    // copy is cut short in between.
+    if (signalNumber != 0)
+        return;
+    signalNumber = signal;
+    if (model.runningWorkers() > 0)
+        model.progress.cancel();
+}
+
+int CliWindow::exitStatus() {
+    if (!stopped())
+        return failed ? kFailed : kOk;
+    statusLine.stop();
+    // A signal that came between two jobs cancelled none: it is said here.
+    if (!cancelPrinted)
+        print(ProgressSupport::consoleLine(QStringLiteral("Cancelled.")));
+    cancelPrinted = true;
+    std::fflush(stdout);
+    return 128 + (signalNumber != 0 ? signalNumber : InterruptSignals::first());
+}
+
+void CliWindow::runJob(std::function<ProgressFigures()> figures) {
+    percent = 0;
+    statusLine.start(std::move(figures));
+    model.waitUntilIdle();
+    statusLine.stop();
 }
 
 int CliWindow::setRoots(const char* command, const QStringList& roots) {
@@ -48,30 +113,61 @@ int CliWindow::setRoots(const char* command, const QStringList& roots) {
 }
 
 void CliWindow::findMediaFolders() {
+    if (stopped())
+        return;
     app.whatFunction = JobFindMediaFolders;
     model.FindMediaFolders();
-    model.waitUntilIdle();
+    runJob([this] {
+        ProgressFigures f;
+        f.title = QStringLiteral("Finding media folders");
+        f.done = model.list(ListId::MediaFolders).count();
+        f.unit = QStringLiteral("media folders");
+        return f;
+    });
+    if (stopped())
+        return;
     for (const ListRow& row : model.list(ListId::MediaFolders).rows()) {
         if (row.cell(1).isEmpty()) {
             // The search stops quietly when an offline folder cannot be made.
-            printError(QStringLiteral("Error creating the offline folder of: ") + row.cell(0));
+            print(QStringLiteral("Error creating the offline folder of: ") + row.cell(0));
             failed = true;
         }
     }
 }
 
 void CliWindow::scan(int side) {
+    if (stopped())
+        return;
     model.list(ListId::MediaFolders).setAllChecked(true);
     if (side == 0)
         model.ScanOnlineFolders(false);
     else
         model.ScanOfflineFolders(false);
-    model.waitUntilIdle();
+    runJob([this, side] {
+        ProgressFigures f;
+        f.title = QStringLiteral("Scanning media folders");
+        f.done = 0;
+        f.bytes = 0;
+        for (const ListRow& row : model.list(projectListOf(side)).rows()) {
+            f.done += row.cell(1).toLongLong();
+            f.bytes += row.cell(2).toLongLong();
+        }
+        f.fraction = fraction();
+        return f;
+    });
 }
 
 void CliWindow::listFiles(int side) {
+    if (stopped())
+        return;
     model.ListProjects(side);
-    model.waitUntilIdle();
+    runJob([this, side] {
+        ProgressFigures f;
+        f.title = QStringLiteral("Listing files");
+        f.done = model.list(fileListOf(side)).count();
+        f.fraction = fraction();
+        return f;
+    });
 }
 
 int CliWindow::listProjects(const char* command, const QStringList& roots, int side,
@@ -81,6 +177,8 @@ int CliWindow::listProjects(const char* command, const QStringList& roots, int s
         return status;
     findMediaFolders();
     scan(side);
+    if (stopped())
+        return exitStatus();
 
     // Project names hold one character per byte of the name in the file; a name given on
     // the command line is compared by its bytes too, ignoring case as the listing does.
@@ -96,25 +194,72 @@ int CliWindow::listProjects(const char* command, const QStringList& roots, int s
             }
         }
         if (!found) {
-            printError(QStringLiteral("kelvara-cli ") + QString::fromLatin1(command) +
-                       QStringLiteral(": no such project: ") + wanted);
+            print(QStringLiteral("kelvara-cli ") + QString::fromLatin1(command) +
+                  QStringLiteral(": no such project: ") + wanted);
             failed = true;
         }
     }
     projectList.setCheckedRows(ticks);
     listFiles(side);
-    return kOk;
+    return stopped() ? exitStatus() : kOk;
 }
 
 void CliWindow::transfer(int mode, bool allFiles, const QString& destFolder) {
+    if (stopped())
+        return;
     const ListId files = mode == 0 ? ListId::Files : ListId::OfflineFiles;
+    CheckListModel& list = model.list(files);
     if (allFiles)
-        model.list(files).setAllChecked(true);
+        list.setAllChecked(true);
+    // The bytes of the chosen files before each of them, in the order the job takes them.
+    QVector<qint64> bytesBefore{0};
+    int leftByFilters = 0;
+    for (const ListRow& row : list.rows()) {
+        if (row.checked)
+            bytesBefore.append(bytesBefore.last() + row.cell(1).toLongLong());
+        else
+            ++leftByFilters;
+    }
+    const int chosen = int(bytesBefore.size()) - 1;
+
     echoConsole = true;
     failOnFailureLines = true;
+    handledRows = 0;
+    doneRows = 0;
     app.whatFunction = mode == 0 ? JobMoveOffline : mode == 1 ? JobMoveOnline : JobCopy;
     model.MoveMedia(mode, files, mode == 2, destFolder);
-    model.waitUntilIdle();
+    runJob([this, mode, chosen, bytesBefore] {
+        ProgressFigures f;
+        f.title = mode == 0   ? QStringLiteral("Moving files offline")
+                  : mode == 1 ? QStringLiteral("Moving files online")
+                              : QStringLiteral("Copying files");
+        f.done = std::min(handledRows, chosen);
+        f.total = chosen;
+        f.bytes = bytesBefore[f.done];
+        f.totalBytes = bytesBefore.last();
+        if (mode == 2) {
+            // A copy measures its bar in bytes, the file being copied included.
+            f.byteRate = true;
+            f.bytes = std::max(f.bytes, qint64(fraction() * double(f.totalBytes)));
+            f.fraction = f.totalBytes > 0 ? double(f.bytes) / double(f.totalBytes) : -1;
+        } else {
+            f.fraction = chosen > 0 ? double(f.done) / double(chosen) : -1;
+        }
+        return f;
+    });
+    echoConsole = false;
+    if (stopped())
+        return;
+
+    const QString noun = chosen == 1 ? QStringLiteral(" file") : QStringLiteral(" files");
+    QString summary = (mode == 2 ? QStringLiteral("Copied ") : QStringLiteral("Moved ")) +
+                      QString::number(doneRows) + QStringLiteral(" of ") + QString::number(chosen) +
+                      noun;
+    if (leftByFilters > 0)
+        summary += QStringLiteral("; ") + QString::number(leftByFilters) +
+                   (leftByFilters == 1 ? QStringLiteral(" file") : QStringLiteral(" files")) +
+                   QStringLiteral(" left by the file filters");
+    print(summary + u'.');
 }
 
 } // namespace kv::cli

@@ -1,15 +1,25 @@
 #pragma once
 
+#include "InterruptSignals.h"
+#include "ProgressLine.h"
+#include "StatusLine.h"
+
 #include "core/control/WindowModel.h"
 #include "core/model/AppCore.h"
 
 #include <QStringList>
 
+#include <functional>
+
 namespace kv::cli {
 
 // The window's model driven from the command line: it reads and writes no preferences,
 // prints the jobs' message boxes and failed console lines on standard error, and remembers
-// whether any came. The jobs run as the window runs them, each to its end.
+// whether any came. The jobs run as the window runs them, each to its end. On a terminal a
+// running job shows its progress on one line of standard error.
+//
+// While it lives, SIGINT, SIGTERM and SIGHUP cancel the running job as the window's Cancel
+// button does; the command then stops (stopped()) and ends with exitStatus().
 class CliWindow {
 public:
     CliWindow();
@@ -28,23 +38,50 @@ public:
     // The search over the roots, the full scan of a side and the listing of the named
     // projects' files, with the file filters of the preferences file (only read), as the
     // window gives them when the projects are ticked. Names are compared by their bytes,
-    // ignoring case; a project not found is an error. kOk, or kUsage after its message when a
-    // root is not a folder.
+    // ignoring case; a project not found is an error. kOk to go on, otherwise the status to
+    // end with: kUsage after its message when a root is not a folder, or exitStatus() when
+    // a signal stopped the command.
     int listProjects(const char* command, const QStringList& roots, int side,
                      const QStringList& projects);
 
     // The move or copy job (mode 0 offline, 1 online, 2 copy into destFolder) on the files
     // of the side's file list that are checked, or on every listed file. Every console line
-    // of the job goes to standard error; a failure line is an error.
+    // of the job goes to standard error, then a summary line unless the job was cancelled:
+    // the files moved or copied of those chosen, and those the file filters left unticked.
+    // A failure line is an error.
     void transfer(int mode, bool allFiles, const QString& destFolder);
+
+    // A signal came: the job running then was cancelled, and the command does no more.
+    bool stopped() const { return signalNumber != 0 || InterruptSignals::first() != 0; }
+    // The status to end with: 128 + the signal's number when one came (after "Cancelled."
+    // on standard error, unless a cancelled job printed it), kFailed after an error, or kOk.
+    int exitStatus();
+
+    // Prints a line on standard error, taking the progress line away first.
+    void print(const QString& text);
 
     AppCore app{QString{}};
     WindowModel model{app};
     bool failed = false;
 
 private:
+    // Runs the UI thread's events until the job started last (and whatever it started)
+    // has ended, showing `figures` on the terminal's progress line meanwhile.
+    void runJob(std::function<ProgressFigures()> figures);
+    void interrupt(int signal);
+    void consoleLine(const QString& line, const QString& filePath, bool failure);
+    double fraction() const { return percent / 100.0; }
+
+    InterruptSignals interrupts;
+    StatusLine statusLine;
     bool echoConsole = false;        // every console line goes to standard error
     bool failOnFailureLines = false; // a failure line is an error
+    int percent = 0;                 // the running job's
+    int signalNumber = 0;            // the first signal caught
+    bool cancelPrinted = false;      // "Cancelled." came from a job since the signal
+    // The rows of a move or copy handled so far, and those of them moved or copied.
+    int handledRows = 0;
+    int doneRows = 0;
 };
 
 // Prints a line of text on standard error, in the bytes of the file system's names.

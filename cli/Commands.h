@@ -1,40 +1,31 @@
 #pragma once
 
-#include <QStringList>
-
-#include <cstdio>
+#include "Arguments.h"
 
 namespace kv::cli {
 
-// Exit statuses of the commands.
+struct Command;
+
+// Exit statuses of the commands. A job cancelled by a signal ends the program with 128 + the
+// signal's number, as a shell reports a program the signal ended.
 inline constexpr int kOk = 0;
 inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
 
-struct Command {
-    const char* name;
-    const char* usage;   // the arguments, after the command's name
-    const char* summary; // one line for --help
-    int (*run)(const QStringList& args);
-};
+// The commands' bodies, one file each, called with their parsed arguments; each returns the
+// exit status.
+int runName(const Arguments& arguments);
+int runFind(const Arguments& arguments);
+int runScan(const Arguments& arguments);
+int runFiles(const Arguments& arguments);
+int runMoveOffline(const Arguments& arguments);
+int runMoveOnline(const Arguments& arguments);
+int runCopy(const Arguments& arguments);
+int runMakeDemo(const Arguments& arguments);
+int runVerify(const Arguments& arguments);
+int runHelp(const Arguments& arguments);
 
-// The commands' bodies; each returns the exit status.
-int runFind(const QStringList& args);
-
-// Every command of kelvara-cli, in the order --help lists them.
-const QVector<Command>& commands();
-
-// The commands, one file each.
-int runName(const QStringList& args);
-int runMakeDemo(const QStringList& args);
-int runScan(const QStringList& args);
-int runFiles(const QStringList& args);
-int runMoveOffline(const QStringList& args);
-int runMoveOnline(const QStringList& args);
-int runCopy(const QStringList& args);
-int runVerify(const QStringList& args);
-
-// Prints "usage: kelvara-cli NAME USAGE" on standard error and returns kUsage.
+// Prints the command's usage on standard error and returns kUsage.
 int usageError(const Command& command);
 int usageError(const char* name);
 

@@ -6,8 +6,8 @@
 
 namespace kv::cli {
 
-int runCopy(const QStringList& args) {
-    return runTransfer("copy", 2, args);
+int runCopy(const Arguments& arguments) {
+    return runTransfer("copy", 2, arguments);
 }
 
 } // namespace kv::cli

@@ -13,12 +13,7 @@
 
 namespace kv::cli {
 
-int runFiles(const QStringList& args) {
-    Arguments arguments;
-    if (const int status = parseArguments("files", args, {QStringLiteral("--offline")},
-                                          {QStringLiteral("--project")}, arguments);
-        status != kOk)
-        return status;
+int runFiles(const Arguments& arguments) {
     const QStringList& roots = arguments.operands;
     const QStringList projects = arguments.valuesOf("--project");
     const int side = arguments.has("--offline") ? 1 : 0;
@@ -36,7 +31,7 @@ int runFiles(const QStringList& args) {
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }
     std::fflush(stdout);
-    return window.failed ? kFailed : kOk;
+    return window.exitStatus();
 }
 
 } // namespace kv::cli

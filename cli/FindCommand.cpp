@@ -11,10 +11,7 @@
 
 namespace kv::cli {
 
-int runFind(const QStringList& args) {
-    Arguments arguments;
-    if (const int status = parseArguments("find", args, {}, {}, arguments); status != kOk)
-        return status;
+int runFind(const Arguments& arguments) {
     const QStringList& roots = arguments.operands;
     if (roots.isEmpty())
         return usageError("find");
@@ -23,6 +20,8 @@ int runFind(const QStringList& args) {
     if (const int status = window.setRoots("find", roots); status != kOk)
         return status;
     window.findMediaFolders();
+    if (window.stopped())
+        return window.exitStatus();
 
     const CheckListModel& found = window.model.list(ListId::MediaFolders);
     for (int r = 0; r < found.count(); ++r) {
@@ -31,7 +30,7 @@ int runFind(const QStringList& args) {
                     pathField(row.cell(1)).constData());
     }
     std::fflush(stdout);
-    return window.failed ? kFailed : kOk;
+    return window.exitStatus();
 }
 
 } // namespace kv::cli

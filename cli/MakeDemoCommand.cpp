@@ -19,10 +19,7 @@ QByteArray native(const QString& path) {
 
 } // namespace
 
-int runMakeDemo(const QStringList& args) {
-    Arguments arguments;
-    if (const int status = parseArguments("make-demo", args, {}, {}, arguments); status != kOk)
-        return status;
+int runMakeDemo(const Arguments& arguments) {
     if (arguments.operands.size() != 1)
         return usageError("make-demo");
     const QString& dir = arguments.operands.first();

@@ -6,8 +6,8 @@
 
 namespace kv::cli {
 
-int runMoveOffline(const QStringList& args) {
-    return runTransfer("move-offline", 0, args);
+int runMoveOffline(const Arguments& arguments) {
+    return runTransfer("move-offline", 0, arguments);
 }
 
 } // namespace kv::cli

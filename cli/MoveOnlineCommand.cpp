@@ -6,8 +6,8 @@
 
 namespace kv::cli {
 
-int runMoveOnline(const QStringList& args) {
-    return runTransfer("move-online", 1, args);
+int runMoveOnline(const Arguments& arguments) {
+    return runTransfer("move-online", 1, arguments);
 }
 
 } // namespace kv::cli

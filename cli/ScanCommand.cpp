@@ -12,12 +12,7 @@
 
 namespace kv::cli {
 
-int runScan(const QStringList& args) {
-    Arguments arguments;
-    if (const int status =
-            parseArguments("scan", args, {QStringLiteral("--offline")}, {}, arguments);
-        status != kOk)
-        return status;
+int runScan(const Arguments& arguments) {
     const QStringList& roots = arguments.operands;
     const int side = arguments.has("--offline") ? 1 : 0;
     if (roots.isEmpty())
@@ -28,6 +23,8 @@ int runScan(const QStringList& args) {
         return status;
     window.findMediaFolders();
     window.scan(side);
+    if (window.stopped())
+        return window.exitStatus();
 
     // Project names hold one character per byte: toLatin1 gives the file's bytes back.
     for (const ListRow& row : window.model.list(projectListOf(side)).rows()) {
@@ -36,7 +33,7 @@ int runScan(const QStringList& args) {
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     }
     std::fflush(stdout);
-    return window.failed ? kFailed : kOk;
+    return window.exitStatus();
 }
 
 } // namespace kv::cli

@@ -11,14 +11,7 @@
 
 namespace kv::cli {
 
-int runTransfer(const char* name, int mode, const QStringList& args) {
-    Arguments arguments;
-    QStringList valued{QStringLiteral("--project")};
-    if (mode == 2)
-        valued << QStringLiteral("--to");
-    if (const int status = parseArguments(name, args, {QStringLiteral("--all")}, valued, arguments);
-        status != kOk)
-        return status;
+int runTransfer(const char* name, int mode, const Arguments& arguments) {
     const QStringList projects = arguments.valuesOf("--project");
     const QStringList to = arguments.valuesOf("--to");
     if (arguments.operands.isEmpty() || projects.isEmpty() || (mode == 2 && to.size() != 1))
@@ -40,7 +33,7 @@ int runTransfer(const char* name, int mode, const QStringList& args) {
         status != kOk)
         return status;
     window.transfer(mode, arguments.has("--all"), destFolder);
-    return window.failed ? kFailed : kOk;
+    return window.exitStatus();
 }
 
 } // namespace kv::cli

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "Arguments.h"
 
 namespace kv::cli {
 
@@ -10,6 +10,6 @@ namespace kv::cli {
 // move-offline, offline otherwise), the listing of the named projects, then the move or copy
 // job on the files that start checked (every listed file with --all). The job's console lines
 // go to standard error; the status is kFailed when a failure was reported.
-int runTransfer(const char* name, int mode, const QStringList& args);
+int runTransfer(const char* name, int mode, const Arguments& arguments);
 
 } // namespace kv::cli

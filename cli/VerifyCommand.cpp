@@ -64,10 +64,7 @@ void writeLine(const QByteArray& line) {
 
 } // namespace
 
-int runVerify(const QStringList& args) {
-    Arguments arguments;
-    if (const int status = parseArguments("verify", args, {}, {}, arguments); status != kOk)
-        return status;
+int runVerify(const Arguments& arguments) {
     if (arguments.operands.size() != 1)
         return usageError("verify");
     const QString& dir = arguments.operands.first();

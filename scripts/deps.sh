@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
     libxxhash-dev
     libgtest-dev libbenchmark-dev
-    ffmpeg poppler-utils desktop-file-utils libxml2-utils python3
+    ffmpeg poppler-utils desktop-file-utils libxml2-utils python3 help2man man-db
 )
 
 missing=()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kv;
@@ -57,18 +58,41 @@ TEST_F(NameCommandTest, PrintsTheNameTheFolderNameAndThePathOfEachFile) {
                               "Raw path\tRaw path\t" + files[4] + '\n');
 }
 
-TEST_F(NameCommandTest, AnOMFReadErrorIsReportedAndTheNextFileStillRead) {
+// A file that cannot be opened gets no made-up name: an error naming it with the system's
+// reason, status 1, and the next file is still read.
+TEST_F(NameCommandTest, AFileThatCannotBeOpenedIsAnErrorAndTheNextFileStillRead) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.omf")));
-    const QByteArray folder = path("folder.omf");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     const QByteArray after = write("after.omf", omfWithName("After"));
-    const QByteArray missing = path("missing.omf");
-    const auto result = runCli({"name", folder, after, missing});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "error: cannot open the file: Is a directory: " + folder + '\n');
-    EXPECT_EQ(result.out, "After\tAfter\t" + after + '\n' +
-                              "~ No Project Name: File does not exist\t_ No Project Name_ File "
-                              "does not \t" +
-                              missing + '\n');
+    const QByteArray locked = write("locked.mxf", mxfWithName("Locked"));
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    // Root reads any file: the unreadable one is read as "nobody" then.
+    QList<QByteArray> asOther;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        asOther = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    const struct {
+        QByteArray file;
+        QByteArray reason;
+    } cases[] = {
+        {path("folder.omf"), "Is a directory"},
+        {path("folder"), "Is a directory"},
+        {path("missing.omf"), "No such file or directory"},
+        {path("missing"), "No such file or directory"},
+        {path("after.omf/x.mxf"), "Not a directory"},
+        {locked, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        const bool unreadable = c.file == locked;
+        if (unreadable && !asOther.isEmpty() && ::access(asOther.first().constData(), X_OK) != 0)
+            continue;
+        const auto result =
+            runCli({"name", c.file, after}, unreadable ? asOther : QList<QByteArray>{});
+        EXPECT_EQ(result.exitCode, 1) << c.file.constData();
+        EXPECT_EQ(result.err, "error: cannot open the file: " + c.reason + ": " + c.file + '\n');
+        EXPECT_EQ(result.out, "After\tAfter\t" + after + '\n');
+    }
 }
 
 TEST(NameCommand, WithoutFilesOrWithAnUnknownOptionPrintsItsUsage) {

@@ -3,7 +3,9 @@
 // checksum of every file at every step.
 
 #include "core/platform/NativePath.h"
+#include "core/rules/NiceSize.h"
 #include "support/CliPreferences.h"
+#include "support/CliProcess.h"
 #include "support/CliRun.h"
 #include "support/FileBytes.h"
 #include "support/TempTree.h"
@@ -57,7 +59,9 @@ TEST_F(TransferCommands, MoveOfflineMoveOnlineAndCopyEveryByteThroughTheCore) {
     test::CliResult r = cli({"move-offline", "--project", "promo"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("] Moved: A01.mxf\n")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith("] Finished\n"));
+    // The summary counts the file the filters left unticked.
+    EXPECT_TRUE(r.err.endsWith("] Finished\nMoved 1 of 1 file; 1 file left by the file filters.\n"))
+        << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     expectAt("Avid MediaFiles/MXF/1/A01.mxf", offline + "1/Promo/A01.mxf");
     expectAt("Avid MediaFiles/MXF/1/A02.wav", "Avid MediaFiles/MXF/1/A02.wav");
@@ -65,6 +69,7 @@ TEST_F(TransferCommands, MoveOfflineMoveOnlineAndCopyEveryByteThroughTheCore) {
     // --all takes the file the filters leave unticked.
     r = cli({"move-offline", "--project", "Promo", "--project", "Trailer", "--all"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("] Finished\nMoved 2 of 2 files.\n")) << r.err.toStdString();
     expectAt("Avid MediaFiles/MXF/1/A02.wav", offline + "1/Promo/A02.wav");
     expectAt("Avid MediaFiles/MXF/2/B01.mxf", offline + "2/Trailer/B01.mxf");
     expectAt("Avid MediaFiles/MXF/2/C01.mxf", "Avid MediaFiles/MXF/2/C01.mxf");
@@ -74,6 +79,7 @@ TEST_F(TransferCommands, MoveOfflineMoveOnlineAndCopyEveryByteThroughTheCore) {
     r = cli({"copy", "--project", "Trailer", "--to", platform::toNative(backup)});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("] Copied: B01.mxf\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("] Finished\nCopied 1 of 1 file.\n")) << r.err.toStdString();
     expectAt("Avid MediaFiles/MXF/2/B01.mxf", "Backup/Trailer/B01.mxf");
     expectAt("Avid MediaFiles/MXF/2/B01.mxf", offline + "2/Trailer/B01.mxf");
 
@@ -97,6 +103,7 @@ TEST_F(TransferCommands, FailuresEndInStatusOneAndLeaveNoPartialCopy) {
     test::CliResult r = cli({"copy", "--project", "Trailer", "--to", platform::toNative(blocked)});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("] Unable to write to: Trailer\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("\nCopied 0 of 1 file.\n")) << r.err.toStdString();
 
     // A file size limit stops the copy as a full disk would.
     if (::access("/usr/bin/prlimit", X_OK) == 0) {
@@ -114,6 +121,55 @@ TEST_F(TransferCommands, FailuresEndInStatusOneAndLeaveNoPartialCopy) {
     EXPECT_TRUE(r.err.contains("kelvara-cli move-online: no such project: Nowhere"));
     // The projects found are still moved.
     expectAt("Avid MediaFiles/MXF/2/B01.mxf", "Avid MediaFiles/MXF/2/B01.mxf");
+}
+
+// On a terminal each job shows one line that is redrawn in place and taken away before any
+// other line, so that what stays on the screen is what a file receives.
+TEST_F(TransferCommands, OnATerminalTheProgressLineGivesWayToEveryOtherLine) {
+    ASSERT_EQ(cli({"move-offline", "--project", "Trailer"}).exitCode, 0);
+    const QString backup = vol.folder("Backup");
+    const QList<QByteArray> copy = {"copy", platform::toNative(vol.root()), "--project", "Trailer",
+                                    "--to", platform::toNative(backup)};
+    test::CliProcess onTerminal(copy, {}, test::CliProcess::Errors::ToTerminal);
+    const test::CliResult shown = onTerminal.wait();
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    ::unlink(platform::toNative(backup + "Trailer/B01.mxf").constData());
+    const test::CliResult inFile = test::runCli(copy);
+    ASSERT_EQ(inFile.exitCode, 0);
+    EXPECT_FALSE(inFile.err.contains('\x1b')) << "off a terminal, only the lines";
+
+    // What stays of each line on the screen is what follows its last "go to the start of the
+    // line and clear it".
+    const QByteArray clear = "\r\x1b[K";
+    QList<QByteArray> screen;
+    QList<QByteArray> progressLines;
+    for (const QByteArray& line : shown.err.split('\n')) {
+        const QList<QByteArray> drawn = line.split('\r');
+        for (const QByteArray& d : drawn)
+            if (d.startsWith("\x1b[K") && d.size() > 3)
+                progressLines << d.mid(3);
+        screen << line.mid(line.lastIndexOf(clear) < 0 ? 0 : line.lastIndexOf(clear) + 3);
+    }
+    EXPECT_EQ(screen.takeLast(), QByteArray()) << "the last progress line is taken away";
+    const auto withoutTimes = [](QList<QByteArray> lines) {
+        for (QByteArray& l : lines)
+            l = l.mid(l.indexOf("] ") + 1);
+        return lines;
+    };
+    QList<QByteArray> expected = inFile.err.split('\n');
+    expected.removeLast();
+    EXPECT_EQ(withoutTimes(screen), withoutTimes(expected)) << shown.err.toStdString();
+
+    QList<QByteArray> titles;
+    for (const QByteArray& p : progressLines) {
+        EXPECT_LT(p.size(), 80) << p.toStdString();
+        titles << p.left(p.indexOf("  "));
+    }
+    EXPECT_TRUE(titles.contains("Finding media folders")) << shown.err.toStdString();
+    const quint64 size = quint64(test::contents(vol.path(offline + "2/Trailer/B01.mxf")).size());
+    EXPECT_TRUE(progressLines.contains("Copying files 0%  0/1 files  0 bytes of " +
+                                       FileUtilities::niceSize(size).toLatin1()))
+        << shown.err.toStdString();
 }
 
 TEST_F(TransferCommands, BadUsageMovesNothing) {

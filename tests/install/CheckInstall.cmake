@@ -1,8 +1,9 @@
 # Installs the build into PREFIX and checks what lands there: both programs, the user's
-# guide where the program looks for it (GUIDE, relative to BINDIR), the desktop entry, and
-# the icon as SVG and in each PNG size (ICON_SIZES, separated by commas).
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=bin -DDATADIR=share -DGUIDE=...
-#         -DICON_SIZES=16,32 -P CheckInstall.cmake
+# guide where the program looks for it (GUIDE, relative to BINDIR), the desktop entry, the
+# icon as SVG and in each PNG size (ICON_SIZES, separated by commas), kelvara-cli's bash
+# completion and, when the build made it (MAN_PAGE true), its manual page under MANDIR.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=bin -DDATADIR=share -DMANDIR=share/man
+#         -DMAN_PAGE=1 -DGUIDE=... -DICON_SIZES=16,32 -P CheckInstall.cmake
 
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -95,8 +96,36 @@ foreach(size IN LISTS sizes)
     endif()
 endforeach()
 
+# kelvara-cli's manual page renders without a warning, and its bash completion loads and
+# registers itself.
+if(MAN_PAGE)
+    set(page ${PREFIX}/${MANDIR}/man1/kelvara-cli.1)
+    expect_file(${page})
+    find_program(MAN man)
+    if(EXISTS ${page} AND MAN)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80
+                                ${MAN} --warnings -P cat -l ${page}
+                        RESULT_VARIABLE status OUTPUT_VARIABLE shown ERROR_VARIABLE warnings)
+        if(NOT status EQUAL 0 OR NOT warnings STREQUAL "" OR NOT shown MATCHES "kelvara-cli copy")
+            problem("the manual page does not render: ${status} ${warnings}")
+        endif()
+    endif()
+endif()
+set(completion ${PREFIX}/${DATADIR}/bash-completion/completions/kelvara-cli)
+expect_file(${completion})
+find_program(BASH bash)
+if(EXISTS ${completion} AND BASH)
+    execute_process(COMMAND ${BASH} --norc --noprofile -c
+                            "source \"$0\" && complete -p kelvara-cli" ${completion}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE registered ERROR_VARIABLE said)
+    if(NOT status EQUAL 0 OR NOT registered MATCHES "-F _kelvara_cli kelvara-cli")
+        problem("the bash completion does not load: ${status} ${said}")
+    endif()
+endif()
+
 if(problems)
     list(JOIN problems "\n  " text)
     message(FATAL_ERROR "The installation in ${PREFIX} is not complete:\n  ${text}")
 endif()
-message(STATUS "Installed into ${PREFIX}: programs, guide, desktop entry and icons in place")
+message(STATUS "Installed into ${PREFIX}: programs, guide, desktop entry, icons, manual page "
+               "and completion in place")

@@ -90,7 +90,8 @@ void ProgressSupport::cancel() {
 }
 
 void ProgressSupport::progressEnd(bool flag) {
-    if (cancelled.load()) {
+    const bool wasCancelled = cancelled.load();
+    if (wasCancelled) {
         progressEvent(QStringLiteral("Cancelled."));
         onUi([this] {
             Q_EMIT messageChanged(QString());
@@ -122,6 +123,7 @@ void ProgressSupport::progressEnd(bool flag) {
     }
     if (!flag)
         onUi([this] { Q_EMIT cancelEnabledChanged(false); });
+    onUi([this, wasCancelled] { Q_EMIT jobEnded(wasCancelled); });
 }
 
 } // namespace kv

@@ -53,6 +53,8 @@ Q_SIGNALS:
     void onlineTotalsRequested();
     // Receivers compute the offline totals only while the "Offline Media" page shows.
     void offlineTotalsRequested();
+    // The last update of a job's end: cancelled, or finished (also after a failure).
+    void jobEnded(bool cancelled);
 
 private:
     void onUi(std::function<void()> f);

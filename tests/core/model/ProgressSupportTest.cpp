@@ -32,6 +32,9 @@ struct Display {
                          });
         QObject::connect(&p, &ProgressSupport::onlineTotalsRequested,
                          [this] { log << "onlineTotals"; });
+        QObject::connect(&p, &ProgressSupport::jobEnded, [this](bool cancelled) {
+            log << (cancelled ? "ended:cancelled" : "ended:finished");
+        });
     }
     QStringList log;
     QStringList lines;
@@ -93,8 +96,9 @@ TEST_F(ProgressSupportTest, ACancelledJobEndsWithCancelledAndKeepsItsJobCode) {
     });
     EXPECT_EQ(display.lines, QStringList{"Cancelled."});
     EXPECT_TRUE(display.log.contains("percent:0"));
-    EXPECT_EQ(display.log.mid(display.log.size() - 5),
-              (QStringList{"line:Cancelled.", "message:", "title:", "percent:0", "cancel:off"}));
+    EXPECT_EQ(display.log.mid(display.log.size() - 6),
+              (QStringList{"line:Cancelled.", "message:", "title:", "percent:0", "cancel:off",
+                           "ended:cancelled"}));
     EXPECT_EQ(app.whatFunction.load(), kv::JobFindMediaFolders);
 
     progress.progressStart(QStringLiteral("Next"), true);
@@ -120,10 +124,12 @@ TEST_F(ProgressSupportTest, AJobWithACodeEndsWithFinishedAndTheCodeIsCleared) {
         EXPECT_EQ(display.log.contains("onlineTotals"), c.onlineTotals) << c.job;
         EXPECT_LT(display.log.indexOf("percent:100"), display.log.lastIndexOf("percent:0"));
         EXPECT_FALSE(display.log.contains("cancel:off")) << "flag true keeps Cancel as it is";
+        EXPECT_EQ(display.log.last(), "ended:finished") << c.job;
         EXPECT_EQ(app.whatFunction.load(), kv::JobNone);
     }
     runOnThread([&] { progress.progressEnd(false); });
-    EXPECT_EQ(display.log.last(), "cancel:off");
+    EXPECT_EQ(display.log.mid(display.log.size() - 2),
+              (QStringList{"cancel:off", "ended:finished"}));
 }
 
 TEST_F(ProgressSupportTest, TheEndPauseSleepsTheWorkerNeverTheUiThread) {

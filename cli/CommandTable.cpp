@@ -1,0 +1,188 @@
+#include "CommandTable.h"
+
+#include "Commands.h"
+
+namespace kv::cli {
+
+namespace {
+
+const CommandOption kOffline{"--offline", nullptr,
+                             "the offline side: the offline folders instead of the media folders"};
+const CommandOption kAll{"--all", nullptr,
+                         "every listed file, also those the file filters leave unticked"};
+
+CommandOption project(const char* text) {
+    return {"--project", "NAME", text, Completes::Nothing, true};
+}
+
+const char* const kTransferOutput =
+    "Nothing on standard output. On standard error, a console line for each file handled or "
+    "failed, then \"Finished\" and a summary line: the files done of those chosen, and how many "
+    "the file filters left when --all was not given.";
+
+} // namespace
+
+const QVector<Command>& commands() {
+    static const QVector<Command> all = {
+        {"name",
+         "FILE...",
+         "print each media file's project name",
+         "Reads from each FILE the project name the scan reads: a name ending \".mxf\" is read "
+         "as MXF, one ending \".omf\" as OMF, any other as MXF when it starts like an MXF file "
+         "and as OMF when not.",
+         {},
+         Completes::Files,
+         "One line per FILE: the project name, a TAB, that name made safe as a folder name, a "
+         "TAB and FILE as given. The name and the path are written as their raw bytes, "
+         "unescaped: a name holding a TAB or a line feed spans fields or lines.",
+         "0 when every FILE was read; 1 when a FILE could not be opened or read (an \"error: \" "
+         "line on standard error names it with the reason, and the next FILE is read); 2 on bad "
+         "usage.",
+         false,
+         runName},
+        {"find",
+         "ROOT...",
+         "find the media folders under each volume root",
+         "Walks \"OMFI MediaFiles\" and then \"Avid MediaFiles\" at the top of each ROOT, taken "
+         "as the root of a volume by its real path, and makes each media folder's offline "
+         "folder under \"ROOT/Kelvara Offline/\".",
+         {},
+         Completes::Folders,
+         "One line per media folder: its path, a TAB and its offline folder's path. A "
+         "backslash, TAB, line feed and carriage return in a path are written \\\\, \\t, \\n "
+         "and \\r.",
+         "0 when done; 1 when the search stopped on an error (said on standard error; a media "
+         "folder whose offline folder could not be made is printed with an empty second "
+         "field); 2 on bad usage.",
+         true,
+         runFind},
+        {"scan",
+         "[--offline] ROOT...",
+         "count each project's files and bytes on one side",
+         "Finds the media folders under each ROOT as find does, then scans the online side of "
+         "all of them: the media folders (with --offline the offline side: their offline "
+         "folders).",
+         {kOffline},
+         Completes::Folders,
+         "One line per project row, in the list's order: the project name (escaped as find "
+         "escapes paths), a TAB, the number of files, a TAB and their bytes on disk.",
+         "0 when done; 1 when the search or the scan reported an error on standard error (the "
+         "rows found are still printed); 2 on bad usage.",
+         true,
+         runScan},
+        {"files",
+         "[--offline] ROOT... --project NAME [--project NAME...]",
+         "list the files of the named projects",
+         "Runs the search and the scan of scan, ticks the named projects (names compared by "
+         "their bytes, ignoring case) and lists their files as the window does, with the file "
+         "filters of the preferences file, which it only reads.",
+         {kOffline, project("a project whose files to list")},
+         Completes::Folders,
+         "One line per file, in the list's order: its name, its size in bytes, its modification "
+         "time in seconds since 1970, 1 when it starts ticked (0 when the file filters leave it "
+         "unticked) and its path, TAB-separated; names and paths escaped as find escapes them.",
+         "0 when done; 1 when a NAME is no project of the side or an error was reported (the "
+         "other projects are still listed); 2 on bad usage.",
+         true,
+         runFiles},
+        {"move-offline",
+         "ROOT... --project NAME [--project NAME...] [--all]",
+         "move the named projects' files offline",
+         "Runs the search, the scan and the listing of files, then moves the named projects' "
+         "files that start ticked (every listed file with --all) into the project folders of "
+         "their offline folders. A file is never replaced, and a move never turns into a copy.",
+         {project("a project whose files to move"), kAll},
+         Completes::Folders,
+         kTransferOutput,
+         "0 when every chosen file was moved; 1 when a file failed, a NAME is no project or an "
+         "error was reported (the projects found are still moved); 2 on bad usage.",
+         true,
+         runMoveOffline},
+        {"move-online",
+         "ROOT... --project NAME [--project NAME...] [--all]",
+         "move the named projects' offline files back online",
+         "As move-offline, from the offline side: moves the named projects' offline files "
+         "back into their media folders. An offline project folder goes with its last file.",
+         {project("a project whose offline files to move"), kAll},
+         Completes::Folders,
+         kTransferOutput,
+         "0 when every chosen file was moved; 1 when a file failed, a NAME is no project or an "
+         "error was reported; 2 on bad usage.",
+         true,
+         runMoveOnline},
+        {"copy",
+         "ROOT... --project NAME [--project NAME...] [--all] --to DIR",
+         "copy the named projects' offline files into DIR",
+         "As move-online, but copies the files into a folder named after each one's project "
+         "inside DIR, leaving them where they are. Each copy is written under a hidden name "
+         "(\".kelvara-copy-*.part\") and takes its own only once it is complete on disk; it "
+         "never replaces a file.",
+         {project("a project whose offline files to copy"),
+          kAll,
+          {"--to", "DIR", "the folder to copy into; it must exist", Completes::Folders}},
+         Completes::Folders,
+         kTransferOutput,
+         "0 when every chosen file was copied; 1 when a file failed, a NAME is no project or "
+         "an error was reported; 2 on bad usage or when DIR is not a folder.",
+         true,
+         runCopy},
+        {"make-demo",
+         "DIR",
+         "write a demo volume of made-up media into DIR",
+         "Writes a small demo volume of made-up MXF and OMF media into DIR, making it when it "
+         "is missing, for trying Kelvara without real media. DIR must be empty or hold an "
+         "earlier demo, whose demo files are then written again while everything else stays; "
+         "nothing is ever deleted.",
+         {},
+         Completes::Folders,
+         "A line naming DIR, then the demo's media folders, one a line.",
+         "0 when written; 1 when DIR is not a folder or holds something else (nothing is "
+         "written) or a file could not be written; 2 on bad usage.",
+         false,
+         runMakeDemo},
+        {"verify",
+         "DIR",
+         "check a backup folder against its ASC MHL history",
+         "Reads every file that the ASC MHL history of the backup folder DIR (its \"ascmhl\" "
+         "folder, written by Kelvara or another tool) records, and compares it with the size "
+         "and the hashes recorded for it (xxh64, xxh128, xxh3, md5, sha1 or c4). Only reads.",
+         {},
+         Completes::Folders,
+         "One line for each file that does not match and for each fault of the history "
+         "itself: the state (missing, size changed, hash failed, unreadable; or chain "
+         "unreadable, manifest missing, manifest unreadable, manifest changed, unsafe path), "
+         "a TAB and the path, escaped as find escapes paths. Then a summary line.",
+         "0 when every recorded file matches; 1 when any does not, or the history has a "
+         "fault; 2 on bad usage, or when DIR is no folder or has no history.",
+         false,
+         runVerify},
+        {"help",
+         "[COMMAND]",
+         "print this overview, or a command's help",
+         "Prints the overview of the commands, or with COMMAND that command's usage, options, "
+         "output and exit statuses.",
+         {},
+         Completes::Commands,
+         "The help, on standard output.",
+         "0; 2 when COMMAND is no command.",
+         false,
+         runHelp},
+    };
+    return all;
+}
+
+const Command* findCommand(QStringView name) {
+    for (const Command& c : commands())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+const QVector<CommandOption>& commonOptions() {
+    static const QVector<CommandOption> all = {
+        {"--help", nullptr, "print this help and exit", Completes::Nothing, false, "-h"},
+    };
+    return all;
+}
+
+} // namespace kv::cli

@@ -135,6 +135,19 @@ void CliWindow::findMediaFolders() {
     }
 }
 
+void CliWindow::verifyBackup(const QString& folder) {
+    if (stopped())
+        return;
+    app.whatFunction = JobVerifyBackup;
+    model.VerifyBackup(folder);
+    runJob([this] {
+        ProgressFigures f;
+        f.title = QStringLiteral("Verifying the backup");
+        f.fraction = fraction();
+        return f;
+    });
+}
+
 void CliWindow::scan(int side) {
     if (stopped())
         return;

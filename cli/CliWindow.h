@@ -51,6 +51,10 @@ public:
     // A failure line is an error.
     void transfer(int mode, bool allFiles, const QString& destFolder);
 
+    // The check of a backup folder against its ASC MHL history; the result is in
+    // model.lastVerification (unchanged when a signal stopped the command first).
+    void verifyBackup(const QString& folder);
+
     // A signal came: the job running then was cancelled, and the command does no more.
     bool stopped() const { return signalNumber != 0 || InterruptSignals::first() != 0; }
     // The status to end with: 128 + the signal's number when one came (after "Cancelled."

@@ -3,12 +3,14 @@
 // file that does not match and for each fault of the history itself, then a summary.
 
 #include "Arguments.h"
+#include "CliWindow.h"
 #include "Commands.h"
 #include "PathOutput.h"
 
 #include "core/mhl/HistoryPath.h"
 #include "core/mhl/HistoryReader.h"
 #include "core/mhl/HistoryVerifier.h"
+#include "core/model/BackupVerification.h"
 #include "core/platform/NativePath.h"
 
 #include <cstdio>
@@ -75,13 +77,20 @@ int runVerify(const Arguments& arguments) {
         return kUsage;
     }
 
-    const mhl::History history = mhl::readHistory(root);
-    if (!history.found) {
+    // Without a history there is nothing to read: a usage error, before any job runs.
+    if (!mhl::readHistory(root).found) {
         std::fprintf(stderr, "kelvara-cli verify: no ASC MHL history in %s (no manifest in %s)\n",
                      platform::toNative(root).constData(),
                      platform::toNative(mhl::historyFolder(root)).constData());
         return kUsage;
     }
+    CliWindow window;
+    window.verifyBackup(root);
+    if (window.stopped() || !window.model.lastVerification)
+        return window.exitStatus();
+    const BackupVerification& found = *window.model.lastVerification;
+    const mhl::History& history = found.history;
+    const mhl::VerifyResult& result = found.result;
     for (const HistoryProblem& problem : history.problems) {
         writeLine(QByteArray(problemText(problem.kind)) + '\t' + pathField(problem.path) + '\n');
         std::fflush(stdout);
@@ -89,10 +98,6 @@ int runVerify(const Arguments& arguments) {
                      platform::toNative(problem.path).constData(),
                      platform::toNative(problem.detail).constData());
     }
-
-    mhl::VerifyRequest request;
-    request.history = &history;
-    const mhl::VerifyResult result = mhl::verifyHistory(request);
     for (const FileVerdict& verdict : result.files)
         if (verdict.status != FileVerdict::Status::Ok)
             writeLine(QByteArray(statusText(verdict.status)) + '\t' +
@@ -107,7 +112,7 @@ int runVerify(const Arguments& arguments) {
                 qlonglong(result.count(FileVerdict::Status::Unreadable)),
                 qlonglong(history.problems.size()));
     std::fflush(stdout);
-    return result.allMatch(history) ? kOk : kFailed;
+    return found.allMatch() ? kOk : kFailed;
 }
 
 } // namespace kv::cli

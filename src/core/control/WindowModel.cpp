@@ -4,6 +4,7 @@
 #include "core/jobs/ListProjectsThread.h"
 #include "core/jobs/MoveMediaThread.h"
 #include "core/jobs/ScanFoldersThread.h"
+#include "core/jobs/VerifyBackupThread.h"
 #include "core/jobs/WorkerThread.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,11 @@ void WindowModel::RefreshFolders(int side, bool quick) {
         ScanOfflineFolders(quick);
         dirtyOnline = true;
     }
+}
+
+void WindowModel::VerifyBackup(const QString& folder) {
+    Q_EMIT jobStarted(QStringLiteral("VerifyBackup"));
+    startWorker(new VerifyBackupThread(*this, folder));
 }
 
 // --- Workers --------------------------------------------------------------------------

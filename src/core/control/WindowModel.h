@@ -31,6 +31,8 @@ public:
     void MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder);
     // After a move from a side: regroup that side (quick) and mark the other side dirty.
     void RefreshFolders(int side, bool quick);
+    // Checks a backup folder against its ASC MHL history (lastVerification holds the result).
+    void VerifyBackup(const QString& folder);
 
     // Takes ownership of a worker, starts it, and deletes it on the UI thread once it has
     // finished (its destructor releases ThreadLock).

@@ -17,6 +17,7 @@ enum JobCode : int {
     JobMoveOffline = 3,
     JobMoveOnline = 4,
     JobCopy = 5,
+    JobVerifyBackup = 6,
 };
 
 // The application-wide state that the display-free core needs: the preferences store, the

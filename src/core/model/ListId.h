@@ -15,7 +15,11 @@ enum class ListId : int {
 inline constexpr int kListCount = 6;
 
 // The project list and file list of one side: 0 online, 1 offline.
-inline ListId projectListOf(int side) { return side == 0 ? ListId::Projects : ListId::OfflineProjects; }
-inline ListId fileListOf(int side) { return side == 0 ? ListId::Files : ListId::OfflineFiles; }
+inline ListId projectListOf(int side) {
+    return side == 0 ? ListId::Projects : ListId::OfflineProjects;
+}
+inline ListId fileListOf(int side) {
+    return side == 0 ? ListId::Files : ListId::OfflineFiles;
+}
 
 } // namespace kv

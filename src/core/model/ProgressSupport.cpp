@@ -101,7 +101,7 @@ void ProgressSupport::progressEnd(bool flag) {
         });
     } else {
         const int job = app.whatFunction.load();
-        if (job >= JobFindMediaFolders && job <= JobCopy)
+        if (job >= JobFindMediaFolders && job <= JobVerifyBackup)
             progressEvent(QStringLiteral("Finished"));
         onUi([this] {
             Q_EMIT percentChanged(100);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/AppCore.h"
+#include "core/model/BackupVerification.h"
 #include "core/model/CheckListModel.h"
 #include "core/model/FileDict.h"
 #include "core/model/ListId.h"
@@ -58,6 +59,9 @@ public:
     std::shared_ptr<ProjectIndex>& projectsOf(int side) {
         return side == 0 ? projects : offlineProjects;
     }
+
+    // The last verification of a backup folder; null before the first.
+    std::shared_ptr<const BackupVerification> lastVerification;
 
     std::atomic<bool> dirtyOnline{false};
     std::atomic<bool> dirtyOffline{false};

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
     libgtest-dev libbenchmark-dev
     ffmpeg poppler-utils desktop-file-utils
+    libfuse3-dev fuse3
 )
 
 missing=()

@@ -105,8 +105,11 @@ long filesInScan(const std::string& output) {
     std::string line;
     long files = 0;
     while (std::getline(lines, line)) {
-        const std::size_t a = line.rfind('\t', line.rfind('\t') - 1);
-        files += std::atol(line.c_str() + a + 1);
+        const std::size_t last = line.rfind('\t');
+        const std::size_t a =
+            last == std::string::npos || last == 0 ? last : line.rfind('\t', last - 1);
+        if (a != std::string::npos)
+            files += std::atol(line.c_str() + a + 1);
     }
     return files;
 }
@@ -531,29 +534,26 @@ void moveBenchmark(benchmark::State& state, bool offline) {
     }
 }
 
+// 2,000 files through latencyfs and on the local disk, 20,000 on the local disk.
+void moveSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"latency_us", "files"})
+        ->Args({kNetworkLatencyUs, 2000})
+        ->Args({0, 2000})
+        ->Args({0, 20000})
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
+}
+
 void BM_MoveOffline(benchmark::State& state) {
     moveBenchmark(state, true);
 }
-BENCHMARK(BM_MoveOffline)
-    ->ArgNames({"latency_us", "files"})
-    ->Args({kNetworkLatencyUs, 2000})
-    ->Args({0, 2000})
-    ->Args({0, 20000})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(BM_MoveOffline)->Apply(moveSizes);
 
 void BM_MoveOnline(benchmark::State& state) {
     moveBenchmark(state, false);
 }
-BENCHMARK(BM_MoveOnline)
-    ->ArgNames({"latency_us", "files"})
-    ->Args({kNetworkLatencyUs, 2000})
-    ->Args({0, 2000})
-    ->Args({0, 20000})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+BENCHMARK(BM_MoveOnline)->Apply(moveSizes);
 
 void BM_Backup(benchmark::State& state) {
     const int latency = int(state.range(0));

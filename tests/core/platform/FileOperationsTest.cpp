@@ -197,7 +197,9 @@ TEST(CopyToTemporary, SendsTheCopyToTheDiskStepByStep) {
     QList<WriteBack> started, waited;
     for (const WriteBack& w : ops.writeBacks)
         (w.wait ? waited : started) << WriteBack{w.offset, w.length, false};
-    ASSERT_GE(started.size(), 4);
+    ASSERT_GE(started.size(), 5);
+    // The last one starts the rest at the end, before the flush.
+    const WriteBack tail = started.takeLast();
     qint64 next = 0;
     for (const WriteBack& w : started) {
         EXPECT_EQ(w.offset, next) << "one step after another, from the start";
@@ -205,7 +207,8 @@ TEST(CopyToTemporary, SendsTheCopyToTheDiskStepByStep) {
         EXPECT_LE(w.length, qint64(9) << 20) << "a step is not much more than its size";
         next += w.length;
     }
-    EXPECT_GE(next, size - (qint64(9) << 20)) << "up to the last step";
+    EXPECT_EQ(tail.offset, next);
+    EXPECT_EQ(next + tail.length, size) << "every byte";
     // Each step but the first waits for the one started before it.
     ASSERT_EQ(waited.size(), started.size() - 1);
     for (qsizetype i = 0; i < waited.size(); ++i)

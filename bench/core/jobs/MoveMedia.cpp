@@ -101,8 +101,13 @@ struct Job {
             auto r = std::make_shared<kv::FileInfoCache>();
             r->name = name;
             r->path = folder + name;
-            r->length = quint64(size);
             r->projectName = "Spring";
+            // What the scan saw of the file: a job need not read it again.
+            struct stat st {};
+            ::stat(toNative(r->path).constData(), &st);
+            r->length = quint64(st.st_blocks) * 512u;
+            r->modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            r->projectFolder = "Spring";
             dict->insert(r->path, r);
             rows.append(
                 kv::ListRow{{name, QString::number(size), "1/1/25"}, {{}, r->path, "0"}, true});

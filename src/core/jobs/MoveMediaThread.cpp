@@ -52,11 +52,10 @@ struct MoveMediaThread::Plan {
     QString recordName;
     FileRecord record;
     FileStatus status;
-    QString folderKey;
     QString projectFolder;
     Folder folder;
     bool folderFromEarlier = false; // made sure of for an earlier file
-    QString clash;                  // folder and clash key while in flight
+    size_t clash = 0;               // folder and clash key while in flight (0: none)
     int rowCounter = 0;
 };
 
@@ -115,10 +114,21 @@ void MoveMediaThread::Run() {
         for (int i = 0; i < selected.size(); ++i) {
             if (progressCancelled())
                 break;
-            inspectAhead(inspections, inspected);
-            const Inspected row = inspections.takeNext();
+            // While the calls are quick (a local disk), a row is handled right here, without
+            // handing it over; one row in kSampleEvery still goes through the ordered work,
+            // which measures the calls and turns to its threads when they slow down.
+            const bool direct = i % kSampleEvery != 0 && inspected == i &&
+                                inspections.runsInline() && placements.runsInline() &&
+                                placements.empty();
+            Inspected row;
+            if (direct) {
+                row = inspect(inspected++);
+            } else {
+                inspectAhead(inspections, inspected);
+                row = inspections.takeNext();
+            }
             ++rowCounter;
-            if (handleRow(row, rowCounter, placements) == Next::StopJob)
+            if (handleRow(row, rowCounter, direct ? nullptr : &placements) == Next::StopJob)
                 break;
             // Quick calls run on this thread as they are submitted: their files are reported
             // at once.
@@ -144,9 +154,24 @@ void MoveMediaThread::Run() {
     ResetInterface(errors);
 }
 
+MoveMediaThread::Inspected MoveMediaThread::inspect(int index) {
+    Inspected row;
+    row.index = index;
+    const QString& path = selected[index].key;
+    row.record = fromDict ? fromDict->value(path) : nullptr;
+    if (row.record) {
+        const SourceInspector::Scanned scanned{row.record->projectFolder, row.record->length,
+                                               row.record->modifiedNs};
+        row.source = inspector.inspect(path, scanned, mode != 1);
+    }
+    return row;
+}
+
 void MoveMediaThread::inspectAhead(OrderedWork<Inspected>& inspections, int& next) {
     const bool wantProject = mode != 1;
-    while (next < selected.size() && !inspections.full()) {
+    // Inspections that run on this thread are not made ahead of their rows.
+    const int ahead = inspections.runsInline() ? 1 : inspections.maxInFlight();
+    while (next < selected.size() && inspections.pending() < ahead) {
         Inspected row;
         row.index = next;
         row.record = fromDict ? fromDict->value(selected[next].key) : nullptr;
@@ -166,13 +191,16 @@ void MoveMediaThread::inspectAhead(OrderedWork<Inspected>& inspections, int& nex
 }
 
 MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCounter,
-                                                 OrderedWork<Outcome>& placements) {
+                                                 OrderedWork<Outcome>* placements) {
     const QString& source = selected[row.index].key;
     const auto fail = [&](const QString& text, const QString& path) {
         Outcome o;
         o.text = text;
         o.path = path;
-        submit(placements, std::move(o));
+        if (placements)
+            placements->submit([o = std::move(o)] { return o; });
+        else
+            finish(std::move(o));
         return Next::NextRow;
     };
     if (!row.record)
@@ -200,34 +228,43 @@ MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCo
     plan.status = row.source.status;
     plan.rowCounter = rowCounter;
     plan.projectFolder = row.source.projectFolder;
-    plan.folderKey = destinationKey(source, plan.projectFolder);
-    const auto known = readyFolders.constFind(plan.folderKey);
-    if (known != readyFolders.constEnd()) {
-        plan.folder = *known;
+    const qsizetype parentLength = source.lastIndexOf(u'/') + 1;
+    if (last.folder.index >= 0 && QStringView(source).left(parentLength) == last.parent &&
+        plan.projectFolder == last.projectFolder) {
+        plan.folder = last.folder;
         plan.folderFromEarlier = true;
     } else {
-        // Making a folder may ask for rights, say why it cannot or end the job: everything
-        // before this file is reported first.
-        finishAll(placements);
-        const Next prepared =
-            prepareFolder(source, plan.folderKey, plan.projectFolder, &plan.folder);
-        if (plan.folder.path.isEmpty())
-            return prepared;
+        const QString folderKey = destinationKey(source, plan.projectFolder);
+        const auto known = readyFolders.constFind(folderKey);
+        if (known != readyFolders.constEnd()) {
+            plan.folder = *known;
+            plan.folderFromEarlier = true;
+        } else {
+            // Making a folder may ask for rights, say why it cannot or end the job:
+            // everything before this file is reported first.
+            if (placements)
+                finishAll(*placements);
+            const Next prepared =
+                prepareFolder(source, folderKey, plan.projectFolder, &plan.folder);
+            if (plan.folder.path.isEmpty())
+                return prepared;
+        }
+        last = {source.left(parentLength), plan.projectFolder, plan.folder};
     }
     if (copyMode)
         progress().progressPercent(copyFraction(), name);
 
+    if (!placements) {
+        finish(place(std::move(plan)));
+        return Next::NextRow;
+    }
     // A file that could take the name another one in flight is given waits for it.
-    plan.clash = plan.folder.path + u'\n' + TargetName::clashKey(name);
-    while (namesInFlight.contains(plan.clash) && !placements.empty())
-        finish(placements.takeNext());
-    namesInFlight.insert(plan.clash, 1);
-    placements.submit([this, plan] { return place(plan); });
+    plan.clash = (plan.folder.hash ^ TargetName::clashKey(name)) | 1;
+    while (namesInFlight.contains(plan.clash) && !placements->empty())
+        finish(placements->takeNext());
+    namesInFlight.insert(plan.clash);
+    placements->submit([this, plan = std::move(plan)]() mutable { return place(std::move(plan)); });
     return Next::NextRow;
-}
-
-void MoveMediaThread::submit(OrderedWork<Outcome>& placements, Outcome immediate) {
-    placements.submit([o = std::move(immediate)] { return o; });
 }
 
 void MoveMediaThread::finishAll(OrderedWork<Outcome>& placements) {
@@ -235,9 +272,10 @@ void MoveMediaThread::finishAll(OrderedWork<Outcome>& placements) {
         finish(placements.takeNext());
 }
 
-MoveMediaThread::Outcome MoveMediaThread::place(const Plan& plan) {
+MoveMediaThread::Outcome MoveMediaThread::place(Plan&& moved) {
     Outcome o;
-    o.plan = plan;
+    o.plan = std::move(moved);
+    const Plan& plan = o.plan;
     if (progressCancelled()) {
         o.kind = Outcome::Cancelled;
         return o;
@@ -292,7 +330,7 @@ MoveMediaThread::Outcome MoveMediaThread::place(const Plan& plan) {
 }
 
 void MoveMediaThread::finish(Outcome o) {
-    if (!o.plan.clash.isEmpty())
+    if (o.plan.clash)
         namesInFlight.remove(o.plan.clash);
     const Plan& plan = o.plan;
     switch (o.kind) {
@@ -311,14 +349,15 @@ void MoveMediaThread::finish(Outcome o) {
         copiedBytes -= o.counted;
         // A folder made sure of earlier in the job that has gone since is made again.
         if (plan.folderFromEarlier && !DirectoryExists(plan.folder.path)) {
-            readyFolders.remove(plan.folderKey);
+            const QString folderKey = destinationKey(plan.source, plan.projectFolder);
+            readyFolders.remove(folderKey);
             Plan again = plan;
             again.folderFromEarlier = false;
-            again.clash.clear();
-            prepareFolder(plan.source, plan.folderKey, plan.projectFolder, &again.folder);
+            again.clash = 0;
+            prepareFolder(plan.source, folderKey, plan.projectFolder, &again.folder);
             if (again.folder.path.isEmpty())
                 return;
-            finish(place(again));
+            finish(place(std::move(again)));
             return;
         }
         reportSystemError(o.error, plan.recordName, plan.source, plan.folder.path);
@@ -331,10 +370,7 @@ void MoveMediaThread::finish(Outcome o) {
 
 void MoveMediaThread::reportPlaced(const Outcome& o) {
     const Plan& plan = o.plan;
-    if (!placedInto.contains(plan.folder.path)) {
-        placedInto.insert(plan.folder.path);
-        foldersToFlush.append(plan.folder.path);
-    }
+    placedInto[size_t(plan.folder.index)] = true;
     if (o.checked && !noticeSaid) {
         noticeSaid = true;
         progress().progressEvent(checkedVolumeNotice(), plan.folder.path, false);
@@ -365,9 +401,13 @@ void MoveMediaThread::flushFolders() {
         ops.removeFolder(folder);
     // The renames into each folder reach the disk with one flush of the folder.
     OrderedWork<int> flushes(maxInFlight());
-    for (const QString& folder : std::as_const(foldersToFlush))
+    QStringList folders;
+    for (size_t i = 0; i < placedInto.size(); ++i)
+        if (placedInto[i])
+            folders << foldersSeen[qsizetype(i)];
+    for (const QString& folder : std::as_const(folders))
         flushes.submit([folder] { return platform::fileOperations().flushFolder(folder); });
-    for (const QString& folder : std::as_const(foldersToFlush))
+    for (const QString& folder : std::as_const(folders))
         if (const int error = flushes.takeNext())
             reportFailure(QStringLiteral("Unable to write to: ") + folderName(folder) +
                               QStringLiteral(" (") + platform::systemErrorText(error) + u')',
@@ -413,6 +453,14 @@ MoveMediaThread::Next MoveMediaThread::prepareFolder(const QString& source,
                                      candidate, false);
     folder->path = candidate;
     folder->device = st.device;
+    folder->hash = qHash(candidate);
+    // A folder made again after it went keeps its place among those to flush.
+    folder->index = int(foldersSeen.indexOf(candidate));
+    if (folder->index < 0) {
+        folder->index = int(foldersSeen.size());
+        foldersSeen << candidate;
+        placedInto.push_back(false);
+    }
     readyFolders.insert(folderKey, *folder);
     return Next::NextRow;
 }

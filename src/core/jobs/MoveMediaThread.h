@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -64,14 +65,20 @@ private:
     struct Folder {
         QString path;
         quint64 device = 0;
+        size_t hash = 0; // of the path
+        int index = -1;  // in foldersSeen
     };
     struct Inspected;
     struct Plan;
     struct Outcome;
 
+    // One row in this many goes through the ordered work even while calls are quick.
+    static constexpr int kSampleEvery = 16;
+    Inspected inspect(int index);
     void inspectAhead(OrderedWork<Inspected>& inspections, int& next);
-    Next handleRow(const Inspected& row, int rowCounter, OrderedWork<Outcome>& placements);
-    void submit(OrderedWork<Outcome>& placements, Outcome immediate);
+    // Decides a row after its inspection and has its file placed: through `placements`, or
+    // at once on this thread when that is null.
+    Next handleRow(const Inspected& row, int rowCounter, OrderedWork<Outcome>* placements);
     void finish(Outcome outcome);
     void finishAll(OrderedWork<Outcome>& placements);
     // What decides a file's destination folder: files with the same key go to one folder.
@@ -82,7 +89,7 @@ private:
     Next prepareFolder(const QString& source, const QString& folderKey,
                        const QString& projectFolder, Folder* folder);
     // The file system work of one file, on any thread: the copy and its placing, or the move.
-    Outcome place(const Plan& plan);
+    Outcome place(Plan&& plan);
     void reportPlaced(const Outcome& outcome);
     void flushFolders();
     using Clock = std::chrono::steady_clock;
@@ -111,10 +118,18 @@ private:
     platform::NoReplaceRename rename;
     // Destination folders already made sure of in this job, by their key.
     QHash<QString, Folder> readyFolders;
-    // Names that files being placed could take, by folder and clash key.
-    QHash<QString, int> namesInFlight;
-    QSet<QString> placedInto; // folders that received files, flushed at the end
-    QStringList foldersToFlush;
+    // The destination folder of the last row, by what gave it (most rows share one).
+    struct LastFolder {
+        QString parent;
+        QString projectFolder;
+        Folder folder;
+    } last;
+    // Names that files being placed could take: hashes of folder and clash key.
+    QSet<size_t> namesInFlight;
+    // Every destination folder made sure of, and whether files were placed into it: those are
+    // flushed at the end.
+    QStringList foldersSeen;
+    std::vector<bool> placedInto;
     QSet<QString> emptiedFolders; // offline project folders that files left (mode 1)
     bool errors = false;
     bool noticeSaid = false;

@@ -44,7 +44,12 @@ void ProgressSupport::onUi(std::function<void()> f) {
 }
 
 QString ProgressSupport::consoleLine(const QString& message) {
-    return u'[' + longTimeText() + QStringLiteral("] ") + message;
+    // One allocation: a job logs thousands of lines a second.
+    const QString time = longTimeText();
+    QString line;
+    line.reserve(time.size() + message.size() + 3);
+    line.append(u'[').append(time).append(QLatin1String("] ")).append(message);
+    return line;
 }
 
 void ProgressSupport::progressStart(const QString& title, bool cancellable) {

@@ -68,11 +68,17 @@ int TargetName::placeNoReplace(const QString& from, platform::NoReplaceRename& r
     }
 }
 
-QString TargetName::clashKey(const QString& recordName) {
+size_t TargetName::clashKey(const QString& recordName) {
     qsizetype start = 0;
     while (const qsizetype n = numberPrefix(recordName, start))
         start += n;
-    return recordName.mid(start).toCaseFolded();
+    // FNV-1a over the case-folded UTF-16 units: no copy of the name is made.
+    size_t hash = 14695981039346656037u;
+    for (qsizetype i = start; i < recordName.size(); ++i) {
+        hash ^= size_t(QChar::toCaseFolded(recordName[i].unicode()));
+        hash *= 1099511628211u;
+    }
+    return hash;
 }
 
 } // namespace kv

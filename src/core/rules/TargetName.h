@@ -32,10 +32,11 @@ public:
     int placeNoReplace(const QString& from, platform::NoReplaceRename& rename, quint64 device,
                        const platform::FileStatus* source = nullptr, bool* checked = nullptr);
 
-    // What two names share when one file could take the other's name in a folder: the name
-    // without its leading number prefixes ("N_"), in case-folded letters (for volumes that
-    // ignore case). Files whose keys differ never compete for a name.
-    static QString clashKey(const QString& recordName);
+    // What two names share when one file could take the other's name in a folder: a hash of
+    // the name without its leading number prefixes ("N_"), in case-folded letters (for
+    // volumes that ignore case). Files whose keys differ never compete for a name; two names
+    // that do not compete may share a key now and then, which only costs them their overlap.
+    static size_t clashKey(const QString& recordName);
 
 private:
     void setNumber(int n);

@@ -25,7 +25,7 @@ CliWindow::CliWindow() {
     });
     QObject::connect(&model.progress, &ProgressSupport::consoleLineAdded,
                      [this](const QString& line, const QString&, bool failure) {
-                         if (failure || echoConsole)
+                         if (failure && !echoing)
                              printError(line);
                          if (failure && failOnFailureLines)
                              failed = true;
@@ -110,8 +110,10 @@ void CliWindow::transfer(int mode, bool allFiles, const QString& destFolder) {
     const ListId files = mode == 0 ? ListId::Files : ListId::OfflineFiles;
     if (allFiles)
         model.list(files).setAllChecked(true);
-    echoConsole = true;
     failOnFailureLines = true;
+    // Every line of the job is printed the moment the job makes it.
+    echoing = true;
+    model.progress.setConsoleEcho([](const QString& line, bool) { printError(line); });
     app.whatFunction = mode == 0 ? JobMoveOffline : mode == 1 ? JobMoveOnline : JobCopy;
     model.MoveMedia(mode, files, mode == 2, destFolder);
     model.waitUntilIdle();

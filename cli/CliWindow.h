@@ -43,8 +43,8 @@ public:
     bool failed = false;
 
 private:
-    bool echoConsole = false;        // every console line goes to standard error
     bool failOnFailureLines = false; // a failure line is an error
+    bool echoing = false;            // every console line is printed as it is made
 };
 
 // Prints a line of text on standard error, in the bytes of the file system's names.

@@ -75,6 +75,8 @@ void ProgressSupport::progressPercent(double fraction, const QString& text) {
 
 void ProgressSupport::progressEvent(const QString& message, const QString& filePath, bool failure) {
     const QString line = consoleLine(message);
+    if (consoleEcho)
+        consoleEcho(line, failure);
     onUi([this, line, filePath, failure] { Q_EMIT consoleLineAdded(line, filePath, failure); });
 }
 

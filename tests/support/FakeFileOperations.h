@@ -149,6 +149,15 @@ public:
         made("writeSome");
         return written(system().writeSome(fd, data, allowed(length)));
     }
+    int reserve(int fd, qint64 length) override {
+        made("reserve");
+        {
+            QMutexLocker lock(&mutex);
+            if (spaceLeft >= 0 && length > spaceLeft)
+                return ENOSPC;
+        }
+        return system().reserve(fd, length);
+    }
     int flush(int fd) override {
         made("flush");
         return system().flush(fd);

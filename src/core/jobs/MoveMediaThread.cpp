@@ -56,6 +56,7 @@ struct MoveMediaThread::Plan {
     Folder folder;
     bool folderFromEarlier = false; // made sure of for an earlier file
     size_t clash = 0;               // folder and clash key while in flight (0: none)
+    quint64 turn = 0;               // a copy's place in the order its space is claimed in
     int rowCounter = 0;
 };
 
@@ -162,13 +163,14 @@ MoveMediaThread::Inspected MoveMediaThread::inspect(int index) {
     if (row.record) {
         const SourceInspector::Scanned scanned{row.record->projectFolder, row.record->length,
                                                row.record->modifiedNs};
-        row.source = inspector.inspect(path, scanned, mode != 1);
+        row.source = inspector.inspect(path, scanned, mode != 1, copyMode);
     }
     return row;
 }
 
 void MoveMediaThread::inspectAhead(OrderedWork<Inspected>& inspections, int& next) {
     const bool wantProject = mode != 1;
+    const bool forCopy = copyMode;
     // Inspections that run on this thread are not made ahead of their rows.
     const int ahead = inspections.runsInline() ? 1 : inspections.maxInFlight();
     while (next < selected.size() && inspections.pending() < ahead) {
@@ -183,8 +185,8 @@ void MoveMediaThread::inspectAhead(OrderedWork<Inspected>& inspections, int& nex
         const SourceInspector::Scanned scanned{row.record->projectFolder, row.record->length,
                                                row.record->modifiedNs};
         const QString path = selected[row.index].key;
-        inspections.submit([this, row, scanned, path, wantProject]() mutable {
-            row.source = inspector.inspect(path, scanned, wantProject);
+        inspections.submit([this, row, scanned, path, wantProject, forCopy]() mutable {
+            row.source = inspector.inspect(path, scanned, wantProject, forCopy);
             return row;
         });
     }
@@ -212,6 +214,8 @@ MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCo
         return fail(QStringLiteral("Missing File: ") + name, source);
     case SourceInspector::Verdict::Locked:
         return fail(QStringLiteral("Locked File: ") + name, source);
+    case SourceInspector::Verdict::ReadOnlyVolume:
+        return fail(QStringLiteral("Read-only file system: ") + name, source);
     case SourceInspector::Verdict::NotRegular:
         return fail(QStringLiteral("Not a regular file: ") + name + QStringLiteral(" (") +
                         SourceInspector::kindText(row.source.status.kind) + u')',
@@ -254,6 +258,8 @@ MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCo
     if (copyMode)
         progress().progressPercent(copyFraction(), name);
 
+    if (copyMode)
+        plan.turn = nextTurn++;
     if (!placements) {
         finish(place(std::move(plan)));
         return Next::NextRow;
@@ -276,6 +282,15 @@ MoveMediaThread::Outcome MoveMediaThread::place(Plan&& moved) {
     Outcome o;
     o.plan = std::move(moved);
     const Plan& plan = o.plan;
+    // A copy passes its turn to claim space however it ends.
+    struct Turn {
+        ReservationTurns* turns;
+        quint64 number;
+        ~Turn() {
+            if (turns)
+                turns->pass(number);
+        }
+    } turn{copyMode ? &turns : nullptr, plan.turn};
     if (progressCancelled()) {
         o.kind = Outcome::Cancelled;
         return o;
@@ -286,6 +301,8 @@ MoveMediaThread::Outcome MoveMediaThread::place(Plan&& moved) {
     if (copyMode) {
         platform::CopyControl control;
         control.cancelled = [this] { return progressCancelled(); };
+        control.waitTurn = [this, &plan] { turns.wait(plan.turn); };
+        control.passTurn = [this, &plan] { turns.pass(plan.turn); };
         control.progress = [this, &o, &plan](quint64 bytes) {
             copiedBytes += bytes - o.counted;
             o.counted = bytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/jobs/ReservationTurns.h"
 #include "core/jobs/SourceInspector.h"
 #include "core/jobs/WorkerThread.h"
 #include "core/model/FileDict.h"
@@ -131,6 +132,9 @@ private:
     QStringList foldersSeen;
     std::vector<bool> placedInto;
     QSet<QString> emptiedFolders; // offline project folders that files left (mode 1)
+    // Copies under way claim their disk space in the order of their rows.
+    ReservationTurns turns;
+    quint64 nextTurn = 0;
     bool errors = false;
     bool noticeSaid = false;
     // Bytes of the copies done, and of those under way as far as they got.

@@ -10,7 +10,7 @@ namespace kv {
 using platform::FileStatus;
 
 SourceInspector::Result SourceInspector::inspect(const QString& path, const Scanned& scanned,
-                                                 bool wantProjectFolder) {
+                                                 bool wantProjectFolder, bool forCopy) {
     platform::FileOperations& ops = platform::fileOperations();
     Result r;
     r.status = ops.status(path);
@@ -23,7 +23,12 @@ SourceInspector::Result SourceInspector::inspect(const QString& path, const Scan
         r.verdict = Verdict::NotRegular;
         return r;
     }
-    if (ops.accessError(path) != 0 || locked(path, st)) {
+    const int access = ops.accessError(path);
+    if (access == EROFS && !forCopy) {
+        r.verdict = Verdict::ReadOnlyVolume;
+        return r;
+    }
+    if ((access != 0 && access != EROFS) || locked(path, st)) {
         r.verdict = Verdict::Locked;
         return r;
     }

@@ -16,7 +16,7 @@ namespace kv {
 // not known to be the file's still. Callable from several threads at once.
 class SourceInspector {
 public:
-    enum class Verdict { Ready, Missing, Locked, NotRegular };
+    enum class Verdict { Ready, Missing, Locked, NotRegular, ReadOnlyVolume };
 
     // What the scan saw of the file (copied from its record by the job's thread).
     struct Scanned {
@@ -31,7 +31,9 @@ public:
         QString projectFolder; // Ready and asked for
     };
 
-    Result inspect(const QString& path, const Scanned& scanned, bool wantProjectFolder);
+    // A file on a read-only volume can be copied (`forCopy`), never moved.
+    Result inspect(const QString& path, const Scanned& scanned, bool wantProjectFolder,
+                   bool forCopy);
 
     // The words for a kind that is no regular file: "a named pipe", "a socket", ...
     static QString kindText(platform::FileStatus::Kind kind);

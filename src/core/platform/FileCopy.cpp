@@ -87,6 +87,13 @@ public:
         out = createTemporary(folderBytes, &temporary);
         if (out < 0)
             return fail(errno);
+        if (control.waitTurn)
+            control.waitTurn();
+        const int reserved = ops.reserve(out, qint64(length));
+        if (control.passTurn)
+            control.passTurn();
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS && reserved != EINVAL)
+            return fail(reserved);
 
         lastProgress = Clock::now();
         const Step step = copyAll();

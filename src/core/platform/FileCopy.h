@@ -19,6 +19,12 @@ struct CopyControl {
     // the bytes): the copy then reads and writes through a buffer instead of copying inside
     // the kernel.
     std::function<void(const char* data, qint64 size)> chunk;
+    // The copy reserves the space for the whole file before it writes (where the file system
+    // can): a full volume fails it at once. When set, the reservation waits for `waitTurn`
+    // and is followed by `passTurn`, so that copies under way together claim their space in
+    // the order their job gave them, as one copy after another would.
+    std::function<void()> waitTurn;
+    std::function<void()> passTurn;
     // When set, runs once the copy is complete on the disk and before it may take its name,
     // with the copy's descriptor (open for reading too) and its temporary path: reads it
     // back to verify it. 0 keeps the copy; an error number fails it.

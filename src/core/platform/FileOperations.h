@@ -57,6 +57,10 @@ public:
     // read(2) and write(2): the count, or -1 with errno set.
     virtual qint64 readSome(int fd, char* data, qint64 length) = 0;
     virtual qint64 writeSome(int fd, const char* data, qint64 length) = 0;
+    // Reserves the disk space for `length` bytes of a file being written, without changing
+    // its length (fallocate): 0; ENOSPC when the volume has not that much; EOPNOTSUPP, ENOSYS
+    // or EINVAL when the file system cannot reserve.
+    virtual int reserve(int fd, qint64 length) = 0;
     // Flushes a written file to the disk: 0 or the system's error.
     virtual int flush(int fd) = 0;
     // Starts writing `length` bytes of a file from `offset` to the disk, and with `wait`

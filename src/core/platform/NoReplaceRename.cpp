@@ -82,7 +82,7 @@ int NoReplaceRename::place(const QString& from, const QString& to, quint64 devic
         return byLink(from, to, device, known, checked);
     const int error = fileOperations().renameNoReplace(from, to);
     if (!noRenameNoReplace(error)) {
-        if (error == 0 && known == Way::Unknown)
+        if ((error == 0 || error == EEXIST) && known == Way::Unknown)
             learn(device, Way::Rename);
         return error;
     }
@@ -93,9 +93,9 @@ int NoReplaceRename::byLink(const QString& from, const QString& to, quint64 devi
                             bool* checked) {
     FileOperations& ops = fileOperations();
     const int error = ops.link(from, to);
+    if ((error == 0 || error == EEXIST) && known == Way::Unknown)
+        learn(device, Way::Link);
     if (error == 0) {
-        if (known == Way::Unknown)
-            learn(device, Way::Link);
         if (const int removeError = ops.remove(from)) {
             ops.remove(to); // the file keeps its old name only
             return removeError;

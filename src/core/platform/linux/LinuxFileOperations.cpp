@@ -167,6 +167,12 @@ public:
         return qint64(::write(fd, data, size_t(length)));
     }
 
+    int reserve(int fd, qint64 length) override {
+        if (length <= 0)
+            return 0;
+        return result(::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(length)));
+    }
+
     int flush(int fd) override { return ::fsync(fd) == 0 ? 0 : errno; }
 
     void writeBack(int fd, qint64 offset, qint64 length, bool wait) override {

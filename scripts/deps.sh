@@ -8,6 +8,7 @@ packages=(
     libxxhash-dev
     libgtest-dev libbenchmark-dev
     ffmpeg poppler-utils desktop-file-utils libxml2-utils python3
+    exfatprogs exfat-fuse
 )
 
 missing=()

@@ -50,8 +50,9 @@ public:
     // through FUSE does; NFS has links but no no-replace rename.
     bool noRenameNoReplace = false;
     bool noLinks = false;
-    // Each call waits a random time up to this long first.
+    // Each call waits a random time up to this long first; and this long at least.
     int maxDelayMicroseconds = 0;
+    int minDelayMicroseconds = 0;
     // Runs after every chunk a copy writes, with the bytes written so far.
     std::function<void(qint64 written)> afterChunk;
     // The write-backs asked for, in order.
@@ -178,8 +179,11 @@ private:
         {
             QMutexLocker lock(&mutex);
             ++counts[QLatin1String(name)];
-            if (maxDelayMicroseconds > 0)
-                delay = std::uniform_int_distribution<int>(0, maxDelayMicroseconds)(random);
+            if (maxDelayMicroseconds > minDelayMicroseconds)
+                delay = std::uniform_int_distribution<int>(minDelayMicroseconds,
+                                                           maxDelayMicroseconds)(random);
+            else
+                delay = minDelayMicroseconds;
         }
         if (delay > 0)
             QThread::usleep(ulong(delay));

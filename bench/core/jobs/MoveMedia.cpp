@@ -7,12 +7,14 @@
 //    against a loop of only the system calls the job's rules ask for each file.
 
 #include "core/control/WindowModel.h"
+#include "core/jobs/MoveMediaThread.h"
 #include "core/media/ProjectNames.h"
 #include "core/model/AppCore.h"
 #include "core/model/MediaFolderPairs.h"
 #include "core/platform/FileOperations.h"
 #include "core/platform/NativePath.h"
 #include "core/platform/ProgramRun.h"
+#include "support/FakeFileOperations.h"
 #include "testmedia/MediaFixtures.h"
 
 #include <QCoreApplication>
@@ -264,6 +266,35 @@ void BM_MoveOffline20000Files(benchmark::State& state) {
     state.counters["files"] = kMovedFiles;
 }
 BENCHMARK(BM_MoveOffline20000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Shared storage: every file system call of the job waits 1 ms (a round trip to a NAS), as
+// many at once as are made. 2,000 of the files, with one file at a time (in flight 1) and with
+// the job's default.
+void BM_MoveOffline2000FilesAt1msACall(benchmark::State& state) {
+    MoveData& data = moveData();
+    const QStringList files = data.files.mid(0, 2000);
+    Job job(data.volume);
+    kv::MoveMediaThread::setMaxInFlight(int(state.range(0)));
+    kv::test::FakeFileOperations slow;
+    slow.minDelayMicroseconds = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.restore();
+        job.fill(0, data.volume.media, files, 16384);
+        state.ResumeTiming();
+        job.run(kv::JobMoveOffline, 0, QString());
+    }
+    kv::MoveMediaThread::setMaxInFlight(kv::MoveMediaThread::kDefaultInFlight);
+    state.counters["ms_per_file"] = benchmark::Counter(
+        2000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MoveOffline2000FilesAt1msACall)
+    ->ArgName("in_flight")
+    ->Arg(1)
+    ->Arg(kv::MoveMediaThread::kDefaultInFlight)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_RenameLoop20000Files(benchmark::State& state) {
     MoveData& data = moveData();

@@ -147,6 +147,9 @@ private:
         for (;;) {
             const auto started = Clock::now();
             qint64 n = 0;
+            // The whole length copied: the status at the end tells whether the file grew.
+            if (copied == length)
+                return Step::Done;
             if (kernel) {
                 n = ops.copyChunk(in, out, chunk);
                 if (n < 0) {
@@ -276,7 +279,9 @@ private:
 } // namespace
 
 QString copyTemporaryPrefix() {
-    return QStringLiteral(".kelvara-copy-") + QString::number(qint64(::getpid())) + u'-';
+    static const QString prefix =
+        QStringLiteral(".kelvara-copy-") + QString::number(qint64(::getpid())) + u'-';
+    return prefix;
 }
 
 CopyResult copyToTemporary(const QString& source, const QString& folder, const CopyControl& control,

@@ -42,7 +42,8 @@ qint64 steadyMilliseconds() {
 // A row as its inspection left it.
 struct MoveMediaThread::Inspected {
     int index = 0;
-    FileRecord record; // null: the key is not in the dictionary
+    FileRecord record;                // null: the key is not in the dictionary
+    SourceInspector::Scanned scanned; // taken from the record on the job's thread
     SourceInspector::Result source;
 };
 
@@ -123,7 +124,8 @@ void MoveMediaThread::Run() {
                                 placements.empty();
             Inspected row;
             if (direct) {
-                row = inspect(inspected++);
+                row = rowToInspect(inspected++);
+                inspect(row);
             } else {
                 inspectAhead(inspections, inspected);
                 row = inspections.takeNext();
@@ -155,41 +157,28 @@ void MoveMediaThread::Run() {
     ResetInterface(errors);
 }
 
-MoveMediaThread::Inspected MoveMediaThread::inspect(int index) {
+MoveMediaThread::Inspected MoveMediaThread::rowToInspect(int index) const {
     Inspected row;
     row.index = index;
-    const QString& path = selected[index].key;
-    row.record = fromDict ? fromDict->value(path) : nullptr;
-    if (row.record) {
-        const SourceInspector::Scanned scanned{row.record->projectFolder, row.record->length,
-                                               row.record->modifiedNs};
-        row.source = inspector.inspect(path, scanned, mode != 1, copyMode);
-    }
+    row.record = fromDict ? fromDict->value(selected[index].key) : nullptr;
+    if (row.record)
+        row.scanned = {row.record->projectFolder, row.record->length, row.record->modifiedNs};
     return row;
 }
 
+void MoveMediaThread::inspect(Inspected& row) {
+    if (row.record)
+        row.source = inspector.inspect(selected[row.index].key, row.scanned, mode != 1, copyMode);
+}
+
 void MoveMediaThread::inspectAhead(OrderedWork<Inspected>& inspections, int& next) {
-    const bool wantProject = mode != 1;
-    const bool forCopy = copyMode;
     // Inspections that run on this thread are not made ahead of their rows.
     const int ahead = inspections.runsInline() ? 1 : inspections.maxInFlight();
-    while (next < selected.size() && inspections.pending() < ahead) {
-        Inspected row;
-        row.index = next;
-        row.record = fromDict ? fromDict->value(selected[next].key) : nullptr;
-        ++next;
-        if (!row.record) {
-            inspections.submit([row] { return row; });
-            continue;
-        }
-        const SourceInspector::Scanned scanned{row.record->projectFolder, row.record->length,
-                                               row.record->modifiedNs};
-        const QString path = selected[row.index].key;
-        inspections.submit([this, row, scanned, path, wantProject, forCopy]() mutable {
-            row.source = inspector.inspect(path, scanned, wantProject, forCopy);
+    while (next < selected.size() && inspections.pending() < ahead)
+        inspections.submit([this, row = rowToInspect(next++)]() mutable {
+            inspect(row);
             return row;
         });
-    }
 }
 
 MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCounter,

@@ -75,7 +75,10 @@ private:
 
     // One row in this many goes through the ordered work even while calls are quick.
     static constexpr int kSampleEvery = 16;
-    Inspected inspect(int index);
+    // A row's record and what the scan saw of it, on the job's thread (which alone touches
+    // the dictionaries); then the inspection of its file, on any thread.
+    Inspected rowToInspect(int index) const;
+    void inspect(Inspected& row);
     void inspectAhead(OrderedWork<Inspected>& inspections, int& next);
     // Decides a row after its inspection and has its file placed: through `placements`, or
     // at once on this thread when that is null.

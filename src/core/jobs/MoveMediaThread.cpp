@@ -258,6 +258,14 @@ MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCo
     while (namesInFlight.contains(plan.clash) && !placements->empty())
         finish(placements->takeNext());
     namesInFlight.insert(plan.clash);
+    // Large copies are bound by the disks, not by round trips: a few at a time keep a disk
+    // reading and writing in long runs.
+    if (copyMode) {
+        while (bytesInFlight > 0 && bytesInFlight + plan.status.size > kCopyBytesInFlight &&
+               !placements->empty())
+            finish(placements->takeNext());
+        bytesInFlight += plan.status.size;
+    }
     placements->submit([this, plan = std::move(plan)]() mutable { return place(std::move(plan)); });
     return Next::NextRow;
 }
@@ -336,8 +344,11 @@ MoveMediaThread::Outcome MoveMediaThread::place(Plan&& moved) {
 }
 
 void MoveMediaThread::finish(Outcome o) {
-    if (o.plan.clash)
+    if (o.plan.clash) {
         namesInFlight.remove(o.plan.clash);
+        if (copyMode)
+            bytesInFlight -= o.plan.status.size;
+    }
     const Plan& plan = o.plan;
     switch (o.kind) {
     case Outcome::Failure:

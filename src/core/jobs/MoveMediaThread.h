@@ -73,6 +73,8 @@ private:
     struct Plan;
     struct Outcome;
 
+    // Copies under way together hold at most this many bytes of files, or one file.
+    static constexpr quint64 kCopyBytesInFlight = quint64(256) << 20;
     // One row in this many goes through the ordered work even while calls are quick.
     static constexpr int kSampleEvery = 16;
     // A row's record and what the scan saw of it, on the job's thread (which alone touches
@@ -130,6 +132,7 @@ private:
     } last;
     // Names that files being placed could take: hashes of folder and clash key.
     QSet<size_t> namesInFlight;
+    quint64 bytesInFlight = 0; // of the copies under way
     // Every destination folder made sure of, and whether files were placed into it: those are
     // flushed at the end.
     QStringList foldersSeen;

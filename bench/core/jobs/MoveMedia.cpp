@@ -4,7 +4,10 @@
 //    followed by "sync" of the copies: the job flushes every copy to the disk before it
 //    takes its name, which cp alone does not);
 //  - moving 20,000 files offline, against a bare loop of rename() over the same files, and
-//    against a loop of only the system calls the job's rules ask for each file.
+//    against a loop of the system calls the job used to make for each file (it now makes a
+//    status call, an access test and the rename);
+//  - moving 2,000 files offline while every file system call waits 1 ms, with one file at a
+//    time and with the job's files in flight.
 
 #include "core/control/WindowModel.h"
 #include "core/jobs/MoveMediaThread.h"
@@ -314,7 +317,7 @@ void BM_RenameLoop20000Files(benchmark::State& state) {
 }
 BENCHMARK(BM_RenameLoop20000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The system calls the job's rules ask for each file, and nothing else: the access test,
+// The system calls the job used to make for each file, and nothing else: the access test,
 // the locked test before and just before the move, the project name read from the file (its
 // project folder), and the no-replace rename.
 void BM_ChecksAndRenameLoop20000Files(benchmark::State& state) {

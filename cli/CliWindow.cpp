@@ -50,8 +50,7 @@ CliWindow::CliWindow() : statusLine(STDERR_FILENO) {
 }
 
 void CliWindow::print(const QString& text) {
-    statusLine.clear();
-    printError(text);
+    statusLine.printLine(platform::toNative(text));
 }
 
 void CliWindow::consoleLine(const QString& line, const QString& filePath, bool failure) {
@@ -62,7 +61,7 @@ void CliWindow::consoleLine(const QString& line, const QString& filePath, bool f
         ++doneRows;
     // The line a cancelled job ends with shows whatever else is shown.
     const bool cancelledLine = model.progress.isCancelled() && !failure && filePath.isEmpty();
-    if (failure || echoConsole || cancelledLine)
+    if (!echoing && (failure || echoConsole || cancelledLine))
         print(line);
     if (failure && failOnFailureLines)
         failed = true;
@@ -239,6 +238,13 @@ void CliWindow::transfer(int mode, bool allFiles, const QString& destFolder) {
     failOnFailureLines = true;
     handledRows = 0;
     doneRows = 0;
+    // Every line of the job is printed the moment the job makes it, so that a process killed
+    // in the middle has printed a line for every file it moved but those in flight.
+    echoing = true;
+    model.progress.setConsoleEcho([this](const QString& line, bool failure) {
+        if (failure || echoConsole)
+            statusLine.printLine(platform::toNative(line));
+    });
     app.whatFunction = mode == 0 ? JobMoveOffline : mode == 1 ? JobMoveOnline : JobCopy;
     model.MoveMedia(mode, files, mode == 2, destFolder);
     runJob([this, mode, chosen, bytesBefore] {
@@ -260,6 +266,8 @@ void CliWindow::transfer(int mode, bool allFiles, const QString& destFolder) {
         }
         return f;
     });
+    model.progress.setConsoleEcho(nullptr);
+    echoing = false;
     echoConsole = false;
     if (stopped())
         return;

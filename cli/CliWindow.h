@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 namespace kv::cli {
@@ -78,11 +79,12 @@ private:
 
     InterruptSignals interrupts;
     StatusLine statusLine;
-    bool echoConsole = false;        // every console line goes to standard error
-    bool failOnFailureLines = false; // a failure line is an error
-    int percent = 0;                 // the running job's
-    int signalNumber = 0;            // the first signal caught
-    bool cancelPrinted = false;      // "Cancelled." came from a job since the signal
+    std::atomic<bool> echoConsole{false}; // every console line goes to standard error
+    bool echoing = false;                 // the job's console lines are printed as it makes them
+    bool failOnFailureLines = false;      // a failure line is an error
+    int percent = 0;                      // the running job's
+    int signalNumber = 0;                 // the first signal caught
+    bool cancelPrinted = false;           // "Cancelled." came from a job since the signal
     // The rows of a move or copy handled so far, and those of them moved or copied.
     int handledRows = 0;
     int doneRows = 0;

@@ -41,10 +41,21 @@ void StatusLine::stop() {
 }
 
 void StatusLine::clear() {
+    std::lock_guard lock(mutex);
+    clearLocked();
+}
+
+void StatusLine::clearLocked() {
     if (!shown)
         return;
     write(kClearLine);
     shown = false;
+}
+
+void StatusLine::printLine(const QByteArray& line) {
+    std::lock_guard lock(mutex);
+    clearLocked();
+    write(line + '\n');
 }
 
 void StatusLine::redraw() {
@@ -60,6 +71,7 @@ void StatusLine::redraw() {
     figures.measuredSeconds = measuredSeconds;
     // One column short of the width: a full line would wrap on some terminals.
     const QByteArray text = platform::toNative(progressLineText(figures, columns() - 1));
+    std::lock_guard lock(mutex);
     if (shown && text == drawn)
         return;
     write(kClearLine + text);

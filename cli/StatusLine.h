@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <mutex>
 #include <tuple>
 
 namespace kv::cli {
@@ -29,11 +30,15 @@ public:
     void stop();
     // Takes the line away until the next redraw.
     void clear();
+    // Writes a line of other output (a line feed is added), taking the progress line away
+    // first. Callable from any thread: a job's console lines are printed as it makes them.
+    void printLine(const QByteArray& line);
 
     static constexpr int kRedrawMilliseconds = 100;
 
 private:
     void redraw();
+    void clearLocked();
     void write(const QByteArray& bytes);
     int columns() const;
 
@@ -46,6 +51,7 @@ private:
     using Measure = std::tuple<qint64, qint64, double>;
     Measure measured;
     double measuredSeconds = -1;
+    std::mutex mutex; // guards the writes, shown and drawn
     bool shown = false;
     QByteArray drawn; // the text on the line while it is shown
 };

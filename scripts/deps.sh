@@ -8,7 +8,7 @@ packages=(
     libxxhash-dev
     libgtest-dev libbenchmark-dev
     ffmpeg poppler-utils desktop-file-utils libxml2-utils python3 help2man man-db
-    libfuse3-dev fuse3
+    libfuse3-dev fuse3 exfatprogs exfat-fuse
 )
 
 missing=()

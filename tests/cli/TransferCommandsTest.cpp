@@ -11,7 +11,10 @@
 #include "support/TempTree.h"
 #include "testmedia/MediaFixtures.h"
 
+#include <csignal>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -111,7 +114,8 @@ TEST_F(TransferCommands, FailuresEndInStatusOneAndLeaveNoPartialCopy) {
         r = cli({"copy", "--project", "Trailer", "--to", platform::toNative(backup)},
                 {"/usr/bin/prlimit", "--fsize=65536"});
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("] Unkown error (27) B01.mxf\n")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("] Unkown error (27): File too large: B01.mxf\n"))
+            << r.err.toStdString();
         EXPECT_EQ(test::entries(backup + "Trailer/"), QStringList{});
     }
     expectAt("Avid MediaFiles/MXF/2/B01.mxf", source);
@@ -170,6 +174,48 @@ TEST_F(TransferCommands, OnATerminalTheProgressLineGivesWayToEveryOtherLine) {
     EXPECT_TRUE(progressLines.contains("Copying files 0%  0/1 files  0 bytes of " +
                                        FileUtilities::niceSize(size).toLatin1()))
         << shown.err.toStdString();
+}
+
+// Killed in the middle of a move, kelvara-cli has printed a "Moved: " line for every file it
+// moved, but for those a moment in flight.
+TEST_F(TransferCommands, EveryMoveIsPrintedAsItIsMadeSoAKillLosesNoLine) {
+    const QByteArray mxf = MediaFixtures::mxfWithName("Many");
+    for (int i = 0; i < 3000; ++i)
+        vol.file(QStringLiteral("Avid MediaFiles/MXF/3/M%1.mxf").arg(i), mxf);
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    QList<QByteArray> argv{KELVARA_CLI_PATH, "move-offline", platform::toNative(vol.root()),
+                           "--project", "Many"};
+    std::vector<char*> pointers;
+    for (QByteArray& a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(err[1]);
+    QByteArray printed;
+    char buffer[4096];
+    bool killed = false;
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
+        printed.append(buffer, n);
+        if (!killed && printed.contains("] Moved: ")) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+    }
+    ::close(err[0]);
+    ::waitpid(pid, nullptr, 0);
+    const qsizetype lines = printed.count("] Moved: ");
+    const qsizetype moved = test::entries(vol.path(offline + "3/Many/")).size();
+    EXPECT_GE(lines, 1);
+    // At most the files in flight (16) and the one being printed.
+    EXPECT_LE(moved - lines, 17) << moved << " moved, " << lines << " printed";
+    EXPECT_EQ(moved + test::entries(vol.path("Avid MediaFiles/MXF/3/")).size(), 3000);
 }
 
 TEST_F(TransferCommands, BadUsageMovesNothing) {

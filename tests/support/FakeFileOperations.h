@@ -2,17 +2,23 @@
 
 // File operations for tests: the system's own, with the faults a test asks for: a file that
 // appears just before a rename, a rename that fails with an error, locked files, a disk that
-// is full after so many bytes, a kernel without in-kernel copies, and a hook after each
-// chunk of a copy. Installs itself while it lives.
+// is full after so many bytes, a kernel without in-kernel copies, a file system without a
+// no-replace rename or without links, calls that take a random while (so that calls made
+// several at a time end in shuffled order), and a hook after each chunk of a copy. It counts
+// the calls. Installs itself while it lives. Hooks may be called from several threads.
 
 #include "core/platform/FileOperations.h"
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <random>
 
 namespace kv::test {
 
@@ -26,8 +32,9 @@ public:
                                                                                   : previous);
     }
 
-    // Runs before every rename, with its two paths; a result other than 0 is the rename's
-    // error, and then nothing is renamed.
+    // Runs before every call that gives a file a name (no-replace rename, link, plain
+    // rename), with its two paths; a result other than 0 is the call's error, and then
+    // nothing is renamed.
     std::function<int(const QString& from, const QString& to)> beforeRename;
     // Paths reported locked; and a hook that decides for the rest (after `locked`).
     QSet<QString> locked;
@@ -39,6 +46,13 @@ public:
     // True: the kernel copies one chunk and then reports the end of the file, as some file
     // systems do short of the real end.
     bool kernelStopsShort = false;
+    // The file system refuses the no-replace rename (EINVAL), or links (EPERM), as exFAT
+    // through FUSE does; NFS has links but no no-replace rename.
+    bool noRenameNoReplace = false;
+    bool noLinks = false;
+    // Each call waits a random time up to this long first; and this long at least.
+    int maxDelayMicroseconds = 0;
+    int minDelayMicroseconds = 0;
     // Runs after every chunk a copy writes, with the bytes written so far.
     std::function<void(qint64 written)> afterChunk;
     // The write-backs asked for, in order.
@@ -49,22 +63,77 @@ public:
     };
     QList<WriteBack> writeBacks;
 
-    int renameNoReplace(const QString& from, const QString& to) override {
-        if (beforeRename)
-            if (const int error = beforeRename(from, to))
-                return error;
-        return system().renameNoReplace(from, to);
+    // How often a call was made, by its name ("status", "flushFolder", ...).
+    int calls(const QString& name) {
+        QMutexLocker lock(&mutex);
+        return counts.value(name);
     }
 
-    bool isLocked(const QString& path) override {
-        if (locked.contains(path))
-            return true;
-        if (lockedWhen)
-            return lockedWhen(path);
-        return system().isLocked(path);
+    platform::FileStatus status(const QString& path) override {
+        made("status");
+        platform::FileStatus st = system().status(path);
+        if (st.exists() && (locked.contains(path) || (lockedWhen && lockedWhen(path))))
+            st.lock = platform::FileStatus::Lock::Locked;
+        return st;
+    }
+    platform::FileStatus statusOf(int fd) override {
+        made("statusOf");
+        return system().statusOf(fd);
+    }
+    int accessError(const QString& path) override {
+        made("accessError");
+        return system().accessError(path);
+    }
+    platform::FileStatus::Lock lockFlags(const QString& path) override {
+        made("lockFlags");
+        return system().lockFlags(path);
+    }
+
+    int renameNoReplace(const QString& from, const QString& to) override {
+        made("renameNoReplace");
+        if (noRenameNoReplace)
+            return EINVAL;
+        if (const int error = renamingError(from, to))
+            return error;
+        return system().renameNoReplace(from, to);
+    }
+    int link(const QString& from, const QString& to) override {
+        made("link");
+        if (noLinks)
+            return EPERM;
+        if (const int error = renamingError(from, to))
+            return error;
+        return system().link(from, to);
+    }
+    int renameReplacing(const QString& from, const QString& to) override {
+        made("renameReplacing");
+        if (const int error = renamingError(from, to))
+            return error;
+        return system().renameReplacing(from, to);
+    }
+    int remove(const QString& path) override {
+        made("remove");
+        return system().remove(path);
+    }
+    int createExclusive(const QString& path, const QByteArray& content) override {
+        made("createExclusive");
+        return system().createExclusive(path, content);
+    }
+    QByteArray readSmallFile(const QString& path, qsizetype limit) override {
+        made("readSmallFile");
+        return system().readSmallFile(path, limit);
+    }
+    int removeFolder(const QString& folder) override {
+        made("removeFolder");
+        return system().removeFolder(folder);
+    }
+    int flushFolder(const QString& folder) override {
+        made("flushFolder");
+        return system().flushFolder(folder);
     }
 
     qint64 copyChunk(int in, int out, qint64 length) override {
+        made("copyChunk");
         if (!kernelCopies) {
             errno = ENOSYS;
             return -1;
@@ -73,44 +142,89 @@ public:
             return 0;
         return written(system().copyChunk(in, out, allowed(length)));
     }
-
+    qint64 readSome(int fd, char* data, qint64 length) override {
+        made("readSome");
+        return system().readSome(fd, data, length);
+    }
     qint64 writeSome(int fd, const char* data, qint64 length) override {
+        made("writeSome");
         return written(system().writeSome(fd, data, allowed(length)));
     }
-
-    int flush(int fd) override { return system().flush(fd); }
-
+    int reserve(int fd, qint64 length) override {
+        made("reserve");
+        {
+            QMutexLocker lock(&mutex);
+            if (spaceLeft >= 0 && length > spaceLeft)
+                return ENOSPC;
+        }
+        return system().reserve(fd, length);
+    }
+    int flush(int fd) override {
+        made("flush");
+        return system().flush(fd);
+    }
     void writeBack(int fd, qint64 offset, qint64 length, bool wait) override {
-        writeBacks.append({offset, length, wait});
+        {
+            QMutexLocker lock(&mutex);
+            writeBacks.append({offset, length, wait});
+        }
         system().writeBack(fd, offset, length, wait);
     }
 
 private:
     static platform::FileOperations& system() { return platform::systemFileOperations(); }
 
+    void made(const char* name) {
+        int delay = 0;
+        {
+            QMutexLocker lock(&mutex);
+            ++counts[QLatin1String(name)];
+            if (maxDelayMicroseconds > minDelayMicroseconds)
+                delay = std::uniform_int_distribution<int>(minDelayMicroseconds,
+                                                           maxDelayMicroseconds)(random);
+            else
+                delay = minDelayMicroseconds;
+        }
+        if (delay > 0)
+            QThread::usleep(ulong(delay));
+    }
+
+    int renamingError(const QString& from, const QString& to) {
+        return beforeRename ? beforeRename(from, to) : 0;
+    }
+
     // How much of a write fits; 0 when the disk is full, which the write reports as ENOSPC.
     qint64 allowed(qint64 length) {
+        QMutexLocker lock(&mutex);
         if (spaceLeft < 0)
             return length;
         return std::min(length, spaceLeft);
     }
 
     qint64 written(qint64 n) {
-        if (n == 0 && spaceLeft == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        if (n > 0) {
+        qint64 soFar = 0;
+        {
+            QMutexLocker lock(&mutex);
+            if (n == 0 && spaceLeft == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            if (n <= 0)
+                return n;
             if (spaceLeft >= 0)
                 spaceLeft -= n;
             total += n;
-            if (afterChunk)
-                afterChunk(total);
+            soFar = total;
         }
+        if (afterChunk)
+            afterChunk(soFar);
         return n;
     }
 
     platform::FileOperations* previous;
+    QMutex mutex;
+    QHash<QString, int> counts;
+    std::mt19937 random{20261213};
     qint64 total = 0;
 };
 

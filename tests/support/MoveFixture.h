@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace kv::test {
@@ -77,9 +79,12 @@ private:
     WindowModel& model;
 };
 
-class MoveFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The volume, the window model and what the UI thread receives of a job; `under` puts the
+// volume into another folder (another file system).
+class MoveWorld {
+public:
+    explicit MoveWorld(const QString& under = QString())
+        : vol(under.isEmpty() ? std::make_unique<TempTree>() : std::make_unique<TempTree>(under)) {
         model.progress.setEndPauseMilliseconds(0);
         ProgressSupport& p = model.progress;
         // What the move job sends; the rescan that follows it is not recorded.
@@ -119,10 +124,12 @@ protected:
                              if (on && recording)
                                  enabled << name;
                          });
-        media = vol.folder("Avid MediaFiles/MXF/1");
-        offline = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1");
+        media = vol->folder("Avid MediaFiles/MXF/1");
+        offline = vol->folder("Kelvara Offline/Avid MediaFiles/MXF/1");
         registerMediaFolder(model, media, offline);
     }
+    MoveWorld(const MoveWorld&) = delete;
+    MoveWorld& operator=(const MoveWorld&) = delete;
 
     // Runs a job as its command starts it, to its end.
     void run(int job, int mode, bool copy = false, const QString& destFolder = QString()) {
@@ -133,7 +140,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    TempTree vol;
+    std::unique_ptr<TempTree> vol;
     FakeToolRunner runner;
     QTemporaryDir prefsDir;
     AppCore app{prefsDir.filePath(QStringLiteral("Kelvara3.ini"))};
@@ -144,6 +151,11 @@ protected:
     QList<bool> failures;
     bool recording = true;
     QList<int> percents;
+};
+
+class MoveFixture : public ::testing::Test, public MoveWorld {
+protected:
+    TempTree& vol = *MoveWorld::vol;
 };
 
 } // namespace kv::test

@@ -23,6 +23,10 @@ public:
         // Open to every user, so that a test may look at it as another user.
         ::chmod(platform::toNative(dir.path()).constData(), 0777);
     }
+    // A tree inside the folder `under` (another file system's, say).
+    explicit TempTree(const QString& under) : dir(under + QStringLiteral("/kelvara-XXXXXX")) {
+        ::chmod(platform::toNative(dir.path()).constData(), 0777);
+    }
     ~TempTree() {
         // Folders a test made read-only open again first; then everything goes, by bytes,
         // since Qt's own removal cannot name files whose names are not UTF-8.

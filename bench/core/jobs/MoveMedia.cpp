@@ -4,15 +4,20 @@
 //    followed by "sync" of the copies: the job flushes every copy to the disk before it
 //    takes its name, which cp alone does not);
 //  - moving 20,000 files offline, against a bare loop of rename() over the same files, and
-//    against a loop of only the system calls the job's rules ask for each file.
+//    against a loop of the system calls the job used to make for each file (it now makes a
+//    status call, an access test and the rename);
+//  - moving 2,000 files offline while every file system call waits 1 ms, with one file at a
+//    time and with the job's files in flight.
 
 #include "core/control/WindowModel.h"
+#include "core/jobs/MoveMediaThread.h"
 #include "core/media/ProjectNames.h"
 #include "core/model/AppCore.h"
 #include "core/model/MediaFolderPairs.h"
 #include "core/platform/FileOperations.h"
 #include "core/platform/NativePath.h"
 #include "core/platform/ProgramRun.h"
+#include "support/FakeFileOperations.h"
 #include "testmedia/MediaFixtures.h"
 
 #include <QCoreApplication>
@@ -101,8 +106,13 @@ struct Job {
             auto r = std::make_shared<kv::FileInfoCache>();
             r->name = name;
             r->path = folder + name;
-            r->length = quint64(size);
             r->projectName = "Spring";
+            // What the scan saw of the file: a job need not read it again.
+            struct stat st {};
+            ::stat(toNative(r->path).constData(), &st);
+            r->length = quint64(st.st_blocks) * 512u;
+            r->modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            r->projectFolder = "Spring";
             dict->insert(r->path, r);
             rows.append(
                 kv::ListRow{{name, QString::number(size), "1/1/25"}, {{}, r->path, "0"}, true});
@@ -260,6 +270,35 @@ void BM_MoveOffline20000Files(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveOffline20000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Shared storage: every file system call of the job waits 1 ms (a round trip to a NAS), as
+// many at once as are made. 2,000 of the files, with one file at a time (in flight 1) and with
+// the job's default.
+void BM_MoveOffline2000FilesAt1msACall(benchmark::State& state) {
+    MoveData& data = moveData();
+    const QStringList files = data.files.mid(0, 2000);
+    Job job(data.volume);
+    kv::MoveMediaThread::setMaxInFlight(int(state.range(0)));
+    kv::test::FakeFileOperations slow;
+    slow.minDelayMicroseconds = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.restore();
+        job.fill(0, data.volume.media, files, 16384);
+        state.ResumeTiming();
+        job.run(kv::JobMoveOffline, 0, QString());
+    }
+    kv::MoveMediaThread::setMaxInFlight(kv::MoveMediaThread::kDefaultInFlight);
+    state.counters["ms_per_file"] = benchmark::Counter(
+        2000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MoveOffline2000FilesAt1msACall)
+    ->ArgName("in_flight")
+    ->Arg(1)
+    ->Arg(kv::MoveMediaThread::kDefaultInFlight)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 void BM_RenameLoop20000Files(benchmark::State& state) {
     MoveData& data = moveData();
     QList<QByteArray> from, to;
@@ -278,7 +317,7 @@ void BM_RenameLoop20000Files(benchmark::State& state) {
 }
 BENCHMARK(BM_RenameLoop20000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The system calls the job's rules ask for each file, and nothing else: the access test,
+// The system calls the job used to make for each file, and nothing else: the access test,
 // the locked test before and just before the move, the project name read from the file (its
 // project folder), and the no-replace rename.
 void BM_ChecksAndRenameLoop20000Files(benchmark::State& state) {

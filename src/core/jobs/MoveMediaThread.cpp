@@ -1,22 +1,21 @@
 #include "core/jobs/MoveMediaThread.h"
 #include "core/jobs/FolderCreation.h"
 
+#include "core/base/OrderedWork.h"
 #include "core/base/Profiling.h"
 #include "core/jobs/OfflineFolderSetup.h"
-#include "core/media/ProjectNames.h"
 #include "core/model/WindowState.h"
+#include "core/platform/CopyLeftovers.h"
 #include "core/platform/FileCopy.h"
 #include "core/platform/FileOperations.h"
 #include "core/platform/FolderAccess.h"
-#include "core/platform/NativePath.h"
+#include "core/platform/SystemError.h"
 #include "core/rules/FolderPaths.h"
 #include "core/rules/MoveResult.h"
 #include "core/rules/TargetName.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace kv {
 
@@ -24,31 +23,74 @@ using FileUtilities::DirectoryCreate;
 using FileUtilities::DirectoryExists;
 using FileUtilities::DirectoryExistsAndWritable;
 using FileUtilities::parentFolder;
+using platform::FileStatus;
 
 namespace {
 
 const QString kRunProfile = QStringLiteral("MoveMediaThread.Run");
 
-// 0 when the file exists and the user may read and write it (the effective identity
-// decides); ENOENT or ENOTDIR when it does not exist; another error otherwise.
-int accessError(const QString& path) {
-    const QByteArray native = platform::toNative(path);
-    return ::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
-}
+std::atomic<int> inFlight{MoveMediaThread::kDefaultInFlight};
 
-// Not a system error: a copy that was cancelled.
-constexpr int kCancelled = -1;
-
-bool isLocked(const QString& path) {
-    return platform::fileOperations().isLocked(path);
+qint64 steadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
 
+// A row as its inspection left it.
+struct MoveMediaThread::Inspected {
+    int index = 0;
+    FileRecord record;                // null: the key is not in the dictionary
+    SourceInspector::Scanned scanned; // taken from the record on the job's thread
+    SourceInspector::Result source;
+};
+
+// What one file's placing needs, taken on the job's thread.
+struct MoveMediaThread::Plan {
+    QString source;
+    QString recordName;
+    FileRecord record;
+    FileStatus status;
+    QString projectFolder;
+    Folder folder;
+    bool folderFromEarlier = false; // made sure of for an earlier file
+    size_t clash = 0;               // folder and clash key while in flight (0: none)
+    quint64 turn = 0;               // a copy's place in the order its space is claimed in
+    int rowCounter = 0;
+};
+
+struct MoveMediaThread::Outcome {
+    enum Kind { Failure, Placed, Error, Changed, Cancelled };
+    Kind kind = Failure;
+    QString text; // Failure: the console line, with `path`
+    QString path;
+    int error = 0;
+    bool checked = false; // placed by the checked rename of a volume that cannot refuse
+    quint64 counted = 0;  // bytes this copy added to the bar
+    QString targetPath;
+    QString targetName;
+    Plan plan;
+};
+
 MoveMediaThread::MoveMediaThread(WindowState& window, int mode, bool copyMode, QString destFolder,
                                  QVector<SelectedRow> selectedRows, quint64 totalBytes)
     : WorkerThread(window, QStringLiteral("MoveMedia")), mode(mode), copyMode(copyMode),
-      destFolder(std::move(destFolder)), selected(std::move(selectedRows)), totalBytes(totalBytes) {
+      destFolder(std::move(destFolder)), selected(std::move(selectedRows)), totalBytes(totalBytes),
+      rename([this] { return progressCancelled(); }) {}
+
+void MoveMediaThread::setMaxInFlight(int n) {
+    inFlight = std::max(1, n);
+}
+
+int MoveMediaThread::maxInFlight() {
+    return inFlight.load();
+}
+
+QString MoveMediaThread::checkedVolumeNotice() {
+    return QStringLiteral(
+        "this volume cannot refuse to replace a file; Kelvara checks before each move");
 }
 
 void MoveMediaThread::Run() {
@@ -65,95 +107,350 @@ void MoveMediaThread::Run() {
         toDict = other;
     }
 
+    const int limit = maxInFlight();
+    OrderedWork<Inspected> inspections(limit);
+    OrderedWork<Outcome> placements(limit);
     try {
+        int inspected = 0;
         int rowCounter = 0;
-        for (const SelectedRow& row : selected) {
+        for (int i = 0; i < selected.size(); ++i) {
             if (progressCancelled())
                 break;
+            // While the calls are quick (a local disk), a row is handled right here, without
+            // handing it over; one row in kSampleEvery still goes through the ordered work,
+            // which measures the calls and turns to its threads when they slow down.
+            const bool direct = i % kSampleEvery != 0 && inspected == i &&
+                                inspections.runsInline() && placements.runsInline() &&
+                                placements.empty();
+            Inspected row;
+            if (direct) {
+                row = rowToInspect(inspected++);
+                inspect(row);
+            } else {
+                inspectAhead(inspections, inspected);
+                row = inspections.takeNext();
+            }
             ++rowCounter;
-            if (handleRow(row, rowCounter) == Next::StopJob)
+            if (handleRow(row, rowCounter, direct ? nullptr : &placements) == Next::StopJob)
                 break;
+            // Quick calls run on this thread as they are submitted: their files are reported
+            // at once.
+            while (placements.full() || (placements.runsInline() && !placements.empty()))
+                finish(placements.takeNext());
         }
+        finishAll(placements);
     } catch (...) {
         errors = true;
+        // What was done in flight is still reported and re-filed.
+        while (!placements.empty()) {
+            try {
+                finish(placements.takeNext());
+            } catch (...) {
+            }
+        }
         if (!theWindow.app.mQuitting.load())
             theWindow.requestMessage(
                 QStringLiteral("Sorry. A problem occurred while moving files."));
     }
+    flushFolders();
+    rename.release();
     ResetInterface(errors);
 }
 
-MoveMediaThread::Next MoveMediaThread::handleRow(const SelectedRow& row, int rowCounter) {
-    const QString& key = row.key;
-    const FileRecord record = fromDict ? fromDict->value(key) : nullptr;
-    if (!record) {
-        reportFailure(QStringLiteral("File list inconsistency. Failed to move: ") + key, QString());
+MoveMediaThread::Inspected MoveMediaThread::rowToInspect(int index) const {
+    Inspected row;
+    row.index = index;
+    row.record = fromDict ? fromDict->value(selected[index].key) : nullptr;
+    if (row.record)
+        row.scanned = {row.record->projectFolder, row.record->length, row.record->modifiedNs};
+    return row;
+}
+
+void MoveMediaThread::inspect(Inspected& row) {
+    if (row.record)
+        row.source = inspector.inspect(selected[row.index].key, row.scanned, mode != 1, copyMode);
+}
+
+void MoveMediaThread::inspectAhead(OrderedWork<Inspected>& inspections, int& next) {
+    // Inspections that run on this thread are not made ahead of their rows.
+    const int ahead = inspections.runsInline() ? 1 : inspections.maxInFlight();
+    while (next < selected.size() && inspections.pending() < ahead)
+        inspections.submit([this, row = rowToInspect(next++)]() mutable {
+            inspect(row);
+            return row;
+        });
+}
+
+MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCounter,
+                                                 OrderedWork<Outcome>* placements) {
+    const QString& source = selected[row.index].key;
+    const auto fail = [&](const QString& text, const QString& path) {
+        Outcome o;
+        o.text = text;
+        o.path = path;
+        if (placements)
+            placements->submit([o = std::move(o)] { return o; });
+        else
+            finish(std::move(o));
         return Next::NextRow;
-    }
-    const QString source = key;
-    const int access = accessError(source);
-    if (access == ENOENT || access == ENOTDIR) {
-        reportFailure(QStringLiteral("Missing File: ") + record->name, source);
-        return Next::NextRow;
-    }
-    if (access != 0 || isLocked(source)) {
-        reportFailure(QStringLiteral("Locked File: ") + record->name, source);
-        return Next::NextRow;
+    };
+    if (!row.record)
+        return fail(QStringLiteral("File list inconsistency. Failed to move: ") + source,
+                    QString());
+    const QString& name = row.record->name;
+    switch (row.source.verdict) {
+    case SourceInspector::Verdict::Missing:
+        return fail(QStringLiteral("Missing File: ") + name, source);
+    case SourceInspector::Verdict::Locked:
+        return fail(QStringLiteral("Locked File: ") + name, source);
+    case SourceInspector::Verdict::ReadOnlyVolume:
+        return fail(QStringLiteral("Read-only file system: ") + name, source);
+    case SourceInspector::Verdict::NotRegular:
+        return fail(QStringLiteral("Not a regular file: ") + name + QStringLiteral(" (") +
+                        SourceInspector::kindText(row.source.status.kind) + u')',
+                    source);
+    case SourceInspector::Verdict::Ready:
+        break;
     }
     setJobLabel(rowCounter);
 
-    const QString folderKey = destinationKey(source);
-    bool known = readyFolders.contains(folderKey);
-    for (;;) {
-        QString folder;
-        if (known) {
-            folder = readyFolders.value(folderKey);
+    Plan plan;
+    plan.source = source;
+    plan.recordName = name;
+    plan.record = row.record;
+    plan.status = row.source.status;
+    plan.rowCounter = rowCounter;
+    plan.projectFolder = row.source.projectFolder;
+    const qsizetype parentLength = source.lastIndexOf(u'/') + 1;
+    if (last.folder.index >= 0 && QStringView(source).left(parentLength) == last.parent &&
+        plan.projectFolder == last.projectFolder) {
+        plan.folder = last.folder;
+        plan.folderFromEarlier = true;
+    } else {
+        const QString folderKey = destinationKey(source, plan.projectFolder);
+        const auto known = readyFolders.constFind(folderKey);
+        if (known != readyFolders.constEnd()) {
+            plan.folder = *known;
+            plan.folderFromEarlier = true;
         } else {
-            const Next prepared = prepareFolder(source, folderKey, &folder);
-            if (folder.isEmpty())
+            // Making a folder may ask for rights, say why it cannot or end the job:
+            // everything before this file is reported first.
+            if (placements)
+                finishAll(*placements);
+            const Next prepared =
+                prepareFolder(source, folderKey, plan.projectFolder, &plan.folder);
+            if (plan.folder.path.isEmpty())
                 return prepared;
         }
-        if (isLocked(source)) {
-            reportFailure(QStringLiteral("Locked file (or folder): ") + record->name, source);
-            return Next::NextRow;
-        }
-        TargetName target(folder, record->name);
-        const int error = copyMode ? copyFile(source, record, folder, target)
-                                   : moveFile(source, record, target, rowCounter);
-        if (error == kCancelled)
-            return Next::StopJob; // a partial copy is gone; nothing is reported for it
-        if (error == 0)
-            return Next::NextRow;
-        // A folder made sure of earlier in the job that has gone since is made again.
-        if (known && !DirectoryExists(folder)) {
-            readyFolders.remove(folderKey);
-            known = false;
-            continue;
-        }
-        reportSystemError(error, record->name, source, folder);
+        last = {source.left(parentLength), plan.projectFolder, plan.folder};
+    }
+    if (copyMode)
+        progress().progressPercent(copyFraction(), name);
+
+    if (copyMode)
+        plan.turn = nextTurn++;
+    if (!placements) {
+        finish(place(std::move(plan)));
         return Next::NextRow;
+    }
+    // A file that could take the name another one in flight is given waits for it.
+    plan.clash = (plan.folder.hash ^ TargetName::clashKey(name)) | 1;
+    while (namesInFlight.contains(plan.clash) && !placements->empty())
+        finish(placements->takeNext());
+    namesInFlight.insert(plan.clash);
+    // Large copies are bound by the disks, not by round trips: a few at a time keep a disk
+    // reading and writing in long runs.
+    if (copyMode) {
+        while (bytesInFlight > 0 && bytesInFlight + plan.status.size > kCopyBytesInFlight &&
+               !placements->empty())
+            finish(placements->takeNext());
+        bytesInFlight += plan.status.size;
+    }
+    placements->submit([this, plan = std::move(plan)]() mutable { return place(std::move(plan)); });
+    return Next::NextRow;
+}
+
+void MoveMediaThread::finishAll(OrderedWork<Outcome>& placements) {
+    while (!placements.empty())
+        finish(placements.takeNext());
+}
+
+MoveMediaThread::Outcome MoveMediaThread::place(Plan&& moved) {
+    Outcome o;
+    o.plan = std::move(moved);
+    const Plan& plan = o.plan;
+    // A copy passes its turn to claim space however it ends.
+    struct Turn {
+        ReservationTurns* turns;
+        quint64 number;
+        ~Turn() {
+            if (turns)
+                turns->pass(number);
+        }
+    } turn{copyMode ? &turns : nullptr, plan.turn};
+    if (progressCancelled()) {
+        o.kind = Outcome::Cancelled;
+        return o;
+    }
+    platform::FileOperations& ops = platform::fileOperations();
+    TargetName target(plan.folder.path, plan.recordName);
+    int error = 0;
+    if (copyMode) {
+        platform::CopyControl control;
+        control.cancelled = [this] { return progressCancelled(); };
+        control.waitTurn = [this, &plan] { turns.wait(plan.turn); };
+        control.passTurn = [this, &plan] { turns.pass(plan.turn); };
+        control.progress = [this, &o, &plan](quint64 bytes) {
+            copiedBytes += bytes - o.counted;
+            o.counted = bytes;
+            // One file's progress at a time reaches the bar, at most about once a second.
+            const qint64 now = steadyMilliseconds();
+            qint64 last = lastCopyProgress.load();
+            if (now - last >= 1000 && lastCopyProgress.compare_exchange_strong(last, now))
+                progress().progressPercent(copyFraction(), plan.recordName);
+        };
+        const platform::CopyResult copy =
+            platform::copyToTemporary(plan.source, plan.folder.path, control, &plan.status);
+        switch (copy.status) {
+        case platform::CopyResult::Cancelled:
+            o.kind = Outcome::Cancelled;
+            return o;
+        case platform::CopyResult::SourceChanged:
+            o.kind = Outcome::Changed;
+            return o;
+        case platform::CopyResult::Failed:
+            o.kind = Outcome::Error;
+            o.error = copy.error;
+            return o;
+        case platform::CopyResult::Copied:
+            break;
+        }
+        // The finished copy takes its name only now, and never another file's.
+        error =
+            target.placeNoReplace(copy.temporary, rename, plan.folder.device, nullptr, &o.checked);
+        if (error)
+            ops.remove(copy.temporary);
+        else
+            copiedBytes += copy.bytes - std::exchange(o.counted, copy.bytes);
+    } else {
+        error = target.placeNoReplace(plan.source, rename, plan.folder.device, &plan.status,
+                                      &o.checked);
+    }
+    o.kind = error ? Outcome::Error : Outcome::Placed;
+    o.error = error;
+    o.targetPath = target.path();
+    o.targetName = target.name();
+    return o;
+}
+
+void MoveMediaThread::finish(Outcome o) {
+    if (o.plan.clash) {
+        namesInFlight.remove(o.plan.clash);
+        if (copyMode)
+            bytesInFlight -= o.plan.status.size;
+    }
+    const Plan& plan = o.plan;
+    switch (o.kind) {
+    case Outcome::Failure:
+        reportFailure(o.text, o.path);
+        return;
+    case Outcome::Cancelled:
+        copiedBytes -= o.counted;
+        return; // a partial copy is gone; nothing is reported for it
+    case Outcome::Changed:
+        copiedBytes -= o.counted;
+        reportFailure(QStringLiteral("Changed while being copied: ") + plan.recordName,
+                      plan.source);
+        return;
+    case Outcome::Error:
+        copiedBytes -= o.counted;
+        // A folder made sure of earlier in the job that has gone since is made again.
+        if (plan.folderFromEarlier && !DirectoryExists(plan.folder.path)) {
+            const QString folderKey = destinationKey(plan.source, plan.projectFolder);
+            readyFolders.remove(folderKey);
+            Plan again = plan;
+            again.folderFromEarlier = false;
+            again.clash = 0;
+            prepareFolder(plan.source, folderKey, plan.projectFolder, &again.folder);
+            if (again.folder.path.isEmpty())
+                return;
+            finish(place(std::move(again)));
+            return;
+        }
+        reportSystemError(o.error, plan.recordName, plan.source, plan.folder.path);
+        return;
+    case Outcome::Placed:
+        reportPlaced(o);
+        return;
     }
 }
 
-QString MoveMediaThread::destinationKey(const QString& source) const {
+void MoveMediaThread::reportPlaced(const Outcome& o) {
+    const Plan& plan = o.plan;
+    placedInto[size_t(plan.folder.index)] = true;
+    if (o.checked && !noticeSaid) {
+        noticeSaid = true;
+        progress().progressEvent(checkedVolumeNotice(), plan.folder.path, false);
+    }
+    if (copyMode) {
+        progress().progressEvent(QStringLiteral("Copied: ") + o.targetName, o.targetPath, false);
+        return;
+    }
+    fromDict->remove(plan.source);
+    if (toDict) {
+        // The record describes the file where it is now, under the name it has there.
+        plan.record->path = o.targetPath;
+        plan.record->name = o.targetName;
+        toDict->insert(o.targetPath, plan.record);
+    }
+    // An offline project folder that the last file has left goes with it at the end.
+    if (mode == 1)
+        emptiedFolders.insert(parentFolder(plan.source));
+    if (displayDue(lastPercent, plan.rowCounter))
+        progress().progressPercent(double(plan.rowCounter) / double(selected.size()),
+                                   plan.recordName);
+    progress().progressEvent(QStringLiteral("Moved: ") + o.targetName, o.targetPath, false);
+}
+
+void MoveMediaThread::flushFolders() {
+    platform::FileOperations& ops = platform::fileOperations();
+    for (const QString& folder : std::as_const(emptiedFolders))
+        ops.removeFolder(folder);
+    // The renames into each folder reach the disk with one flush of the folder.
+    OrderedWork<int> flushes(maxInFlight());
+    QStringList folders;
+    for (size_t i = 0; i < placedInto.size(); ++i)
+        if (placedInto[i])
+            folders << foldersSeen[qsizetype(i)];
+    for (const QString& folder : std::as_const(folders))
+        flushes.submit([folder] { return platform::fileOperations().flushFolder(folder); });
+    for (const QString& folder : std::as_const(folders))
+        if (const int error = flushes.takeNext())
+            reportFailure(QStringLiteral("Unable to write to: ") + folderName(folder) +
+                              QStringLiteral(" (") + platform::systemErrorText(error) + u')',
+                          folder);
+}
+
+QString MoveMediaThread::destinationKey(const QString& source, const QString& projectFolder) const {
     switch (mode) {
     case 0: // the project folder in the offline folder of the file's media folder
-        return parentFolder(source) + FileUtilities::GetProjectFolderName(source);
+        return parentFolder(source) + projectFolder;
     case 1: // the media folder of the offline folder above the file's project folder
         return parentFolder(parentFolder(source));
     default: // the project folder in the chosen folder
-        return FileUtilities::GetProjectFolderName(source);
+        return projectFolder;
     }
 }
 
 MoveMediaThread::Next MoveMediaThread::prepareFolder(const QString& source,
-                                                     const QString& folderKey, QString* folder) {
-    folder->clear();
+                                                     const QString& folderKey,
+                                                     const QString& projectFolder, Folder* folder) {
+    folder->path.clear();
     QString candidate;
     if (mode == 2) {
         candidate = destFolder + folderKey + u'/';
     } else {
-        candidate = GetDestFolder(theWindow, source, mode);
+        candidate = GetDestFolder(theWindow, source, mode, projectFolder);
         if (candidate.isEmpty())
             return Next::StopJob; // the user has been told why
     }
@@ -161,58 +458,28 @@ MoveMediaThread::Next MoveMediaThread::prepareFolder(const QString& source,
         reportFailure(QStringLiteral("Unable to write to: ") + folderName(candidate), candidate);
         return Next::NextRow;
     }
+    const FileStatus st = platform::fileOperations().status(candidate);
     if (!DirectoryExists(candidate)) {
         reportFailure(QStringLiteral("Not a folder: ") + folderName(candidate), candidate);
         return Next::NextRow;
     }
-    readyFolders.insert(folderKey, candidate);
-    *folder = candidate;
+    // Copies a stopped run left behind are cleaned up before new ones are made here.
+    if (copyMode)
+        for (const QString& name : platform::removeCopyLeftovers(candidate))
+            progress().progressEvent(QStringLiteral("Removed an unfinished copy: ") + name,
+                                     candidate, false);
+    folder->path = candidate;
+    folder->device = st.device;
+    folder->hash = qHash(candidate);
+    // A folder made again after it went keeps its place among those to flush.
+    folder->index = int(foldersSeen.indexOf(candidate));
+    if (folder->index < 0) {
+        folder->index = int(foldersSeen.size());
+        foldersSeen << candidate;
+        placedInto.push_back(false);
+    }
+    readyFolders.insert(folderKey, *folder);
     return Next::NextRow;
-}
-
-int MoveMediaThread::copyFile(const QString& source, const FileRecord& record,
-                              const QString& folder, TargetName& target) {
-    progress().progressPercent(copyFraction(0), record->name);
-
-    platform::CopyControl control;
-    control.cancelled = [this] { return progressCancelled(); };
-    control.progress = [this, &record](quint64 bytes) {
-        progress().progressPercent(copyFraction(bytes), record->name);
-    };
-    const platform::CopyResult copy = platform::copyToTemporary(source, folder, control);
-    if (copy.status == platform::CopyResult::Cancelled)
-        return kCancelled;
-    if (copy.status == platform::CopyResult::Failed)
-        return copy.error;
-
-    // The finished copy takes its name only now, and never another file's.
-    if (const int error = target.placeNoReplace(copy.temporary)) {
-        ::unlink(platform::toNative(copy.temporary).constData());
-        return error;
-    }
-    copiedBytes += copy.bytes;
-    progress().progressEvent(QStringLiteral("Copied: ") + target.name(), target.path(), false);
-    return 0;
-}
-
-int MoveMediaThread::moveFile(const QString& source, const FileRecord& record, TargetName& target,
-                              int rowCounter) {
-    if (const int error = target.placeNoReplace(source))
-        return error;
-    fromDict->remove(source);
-    if (toDict) {
-        // The record describes the file where it is now, under the name it has there.
-        record->path = target.path();
-        record->name = target.name();
-        toDict->insert(record->path, record);
-    }
-    // An offline project folder that the last file has left goes with it.
-    if (mode == 1)
-        ::rmdir(platform::toNative(parentFolder(source)).constData());
-    if (displayDue(lastPercent, rowCounter))
-        progress().progressPercent(double(rowCounter) / double(selected.size()), record->name);
-    progress().progressEvent(QStringLiteral("Moved: ") + target.name(), target.path(), false);
-    return 0;
 }
 
 bool MoveMediaThread::displayDue(Clock::time_point& last, int rowCounter) const {
@@ -260,11 +527,11 @@ void MoveMediaThread::reportSystemError(int systemError, const QString& recordNa
                   code == MoveDestinationMissing ? folder : source);
 }
 
-double MoveMediaThread::copyFraction(quint64 bytesOfThisFile) const {
+double MoveMediaThread::copyFraction() const {
     // Nothing to measure against: the bar stays at its start.
     if (totalBytes == 0)
         return 0.0;
-    return double(copiedBytes + bytesOfThisFile) / double(totalBytes);
+    return double(copiedBytes.load()) / double(totalBytes);
 }
 
 void MoveMediaThread::ResetInterface(bool errorsOccurred) {

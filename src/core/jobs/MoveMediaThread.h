@@ -1,26 +1,39 @@
 #pragma once
 
+#include "core/jobs/ReservationTurns.h"
+#include "core/jobs/SourceInspector.h"
 #include "core/jobs/WorkerThread.h"
 #include "core/model/FileDict.h"
+#include "core/platform/NoReplaceRename.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
-class TargetName;
+template <typename Result> class OrderedWork;
 
 // The job that moves the selected media files offline (mode 0), back online (mode 1), or
 // copies them into a chosen folder's project sub-folders (mode 2). It reports every file it
 // handles, and every one it cannot, as a console line and goes on with the next; a move
 // re-files the file's record from one side's dictionary into the other's under its new path.
-// Nothing is ever replaced, a copy is written under a hidden name until it is complete, and
-// a move never turns into a copy. At the end the window is handed back and the side the
-// files came from is regrouped.
+// Nothing is ever replaced, a copy is written under a hidden name until it is complete on
+// the disk, and a move never turns into a copy. At the end the window is handed back and
+// the side the files came from is regrouped.
+//
+// The files' system calls are made several files at a time (on a network volume each waits
+// a round trip the storage could overlap), while everything the job shows and changes is
+// done on its own thread in the order of the rows, as handling one file after another gives
+// it: files that could compete for a name in one folder are placed in their order, and a
+// destination folder is made only once every file before it has been reported.
 class MoveMediaThread : public WorkerThread {
     Q_OBJECT
 public:
@@ -36,24 +49,55 @@ public:
     MoveMediaThread(WindowState& window, int mode, bool copyMode, QString destFolder,
                     QVector<SelectedRow> selectedRows, quint64 totalBytes);
 
+    // How many files a job handles at once; 1 handles them strictly one after another (tests
+    // and benchmarks compare the two).
+    static constexpr int kDefaultInFlight = 16;
+    static void setMaxInFlight(int n);
+    static int maxInFlight();
+
+    // Said once in a job that places files on a volume that cannot refuse to replace one.
+    static QString checkedVolumeNotice();
+
 protected:
     void Run() override;
 
 private:
     enum class Next { NextRow, StopJob };
+    struct Folder {
+        QString path;
+        quint64 device = 0;
+        size_t hash = 0; // of the path
+        int index = -1;  // in foldersSeen
+    };
+    struct Inspected;
+    struct Plan;
+    struct Outcome;
 
-    Next handleRow(const SelectedRow& row, int rowCounter);
+    // Copies under way together hold at most this many bytes of files, or one file.
+    static constexpr quint64 kCopyBytesInFlight = quint64(256) << 20;
+    // One row in this many goes through the ordered work even while calls are quick.
+    static constexpr int kSampleEvery = 16;
+    // A row's record and what the scan saw of it, on the job's thread (which alone touches
+    // the dictionaries); then the inspection of its file, on any thread.
+    Inspected rowToInspect(int index) const;
+    void inspect(Inspected& row);
+    void inspectAhead(OrderedWork<Inspected>& inspections, int& next);
+    // Decides a row after its inspection and has its file placed: through `placements`, or
+    // at once on this thread when that is null.
+    Next handleRow(const Inspected& row, int rowCounter, OrderedWork<Outcome>* placements);
+    void finish(Outcome outcome);
+    void finishAll(OrderedWork<Outcome>& placements);
     // What decides a file's destination folder: files with the same key go to one folder.
-    QString destinationKey(const QString& source) const;
+    QString destinationKey(const QString& source, const QString& projectFolder) const;
     // Finds the destination folder of a file and makes sure that it exists and can be
-    // written, once per key and job. *folder is left empty after a failure, which has been
-    // reported (StopJob: when no destination could be had at all).
-    Next prepareFolder(const QString& source, const QString& folderKey, QString* folder);
-    // 0 when the file was copied or moved (and reported), a system error, or kCancelled.
-    int copyFile(const QString& source, const FileRecord& record, const QString& folder,
-                 TargetName& target);
-    int moveFile(const QString& source, const FileRecord& record, TargetName& target,
-                 int rowCounter);
+    // written, once per key and job. folder->path is left empty after a failure, which has
+    // been reported (StopJob: when no destination could be had at all).
+    Next prepareFolder(const QString& source, const QString& folderKey,
+                       const QString& projectFolder, Folder* folder);
+    // The file system work of one file, on any thread: the copy and its placing, or the move.
+    Outcome place(Plan&& plan);
+    void reportPlaced(const Outcome& outcome);
+    void flushFolders();
     using Clock = std::chrono::steady_clock;
     // The job label and the bar of a move show the row being handled, at most about twenty
     // times a second (a fast move handles thousands of rows a second), and always the last.
@@ -65,7 +109,7 @@ private:
     void reportFailure(const QString& text, const QString& path);
     void reportSystemError(int systemError, const QString& recordName, const QString& source,
                            const QString& folder);
-    double copyFraction(quint64 bytesOfThisFile) const;
+    double copyFraction() const;
     void ResetInterface(bool errorsOccurred);
 
     const int mode;
@@ -76,10 +120,32 @@ private:
 
     std::shared_ptr<FileDict> fromDict;
     std::shared_ptr<FileDict> toDict;
+    SourceInspector inspector;
+    platform::NoReplaceRename rename;
     // Destination folders already made sure of in this job, by their key.
-    QHash<QString, QString> readyFolders;
+    QHash<QString, Folder> readyFolders;
+    // The destination folder of the last row, by what gave it (most rows share one).
+    struct LastFolder {
+        QString parent;
+        QString projectFolder;
+        Folder folder;
+    } last;
+    // Names that files being placed could take: hashes of folder and clash key.
+    QSet<size_t> namesInFlight;
+    quint64 bytesInFlight = 0; // of the copies under way
+    // Every destination folder made sure of, and whether files were placed into it: those are
+    // flushed at the end.
+    QStringList foldersSeen;
+    std::vector<bool> placedInto;
+    QSet<QString> emptiedFolders; // offline project folders that files left (mode 1)
+    // Copies under way claim their disk space in the order of their rows.
+    ReservationTurns turns;
+    quint64 nextTurn = 0;
     bool errors = false;
-    quint64 copiedBytes = 0;
+    bool noticeSaid = false;
+    // Bytes of the copies done, and of those under way as far as they got.
+    std::atomic<quint64> copiedBytes{0};
+    std::atomic<qint64> lastCopyProgress{0};
     Clock::time_point lastLabel;
     int labelCounter = 0; // the last counter set, and the last one shown
     int labelShown = 0;

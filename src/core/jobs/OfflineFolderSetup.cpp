@@ -4,6 +4,7 @@
 #include "core/jobs/AuthorizedCmd.h"
 #include "core/media/ProjectNames.h"
 #include "core/model/WindowState.h"
+#include "core/platform/FileOperations.h"
 #include "core/platform/FolderAccess.h"
 #include "core/platform/VolumeSource.h"
 #include "core/rules/FolderPaths.h"
@@ -66,7 +67,8 @@ QString failLookup(WindowState& window, bool missingReference) {
 
 } // namespace
 
-QString GetDestFolder(WindowState& window, const QString& filePath, int mode) {
+QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
+                      const QString& projectFolderName) {
     if (mode != 0 && mode != 1)
         return QString();
     const QString parent = parentFolder(filePath);
@@ -83,7 +85,9 @@ QString GetDestFolder(WindowState& window, const QString& filePath, int mode) {
         return *it;
     }
 
-    const QString projectFolder = FileUtilities::GetProjectFolderName(filePath);
+    const QString projectFolder = projectFolderName.isEmpty()
+                                      ? FileUtilities::GetProjectFolderName(filePath)
+                                      : projectFolderName;
     if (!window.OnlineToOffline)
         return failLookup(window, true);
     const auto it = window.OnlineToOffline->constFind(parent);
@@ -93,6 +97,13 @@ QString GetDestFolder(WindowState& window, const QString& filePath, int mode) {
         return failLookup(window, true);
 
     const QString destination = *it + projectFolder + u'/';
+    // A link there would send the files out of the offline folder, perhaps off the volume.
+    if (platform::fileOperations().status(destination.chopped(1)).kind ==
+        platform::FileStatus::Kind::SymbolicLink) {
+        window.requestMessage(QStringLiteral("Refused a symbolic link as a project folder: ") +
+                              destination);
+        return QString();
+    }
     ProgressSupport* progress = &window.progress;
     if (DirectoryExists(destination)) {
         if (!DirectoryExistsAndWritable(destination) &&

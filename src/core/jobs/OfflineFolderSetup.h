@@ -30,8 +30,11 @@ HandAddedFolderResult prepareHandAddedOfflineFolder(const QString& mediaFolder,
 
 // Where a file goes when it is moved: mode 0 (offline) the project folder inside its media
 // folder's offline folder, made when missing; mode 1 (online) the media folder of the offline
-// folder above the file's project folder. Empty (none) after the message box of a failure;
-// a file whose folder is not registered ends the application after its message.
-QString GetDestFolder(WindowState& window, const QString& filePath, int mode);
+// folder above the file's project folder. The project folder's name is read from the file
+// unless given. A project folder that is a symbolic link is refused. Empty (none) after the
+// message box of a failure; a file whose folder is not registered ends the application after
+// its message.
+QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
+                      const QString& projectFolderName = QString());
 
 } // namespace kv

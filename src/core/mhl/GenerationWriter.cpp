@@ -7,8 +7,8 @@
 #include "core/mhl/ManifestName.h"
 #include "core/mhl/ManifestWriter.h"
 #include "core/platform/AtomicFile.h"
-#include "core/platform/FileOperations.h"
 #include "core/platform/NativePath.h"
+#include "core/platform/NoReplaceRename.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -126,7 +126,7 @@ GenerationResult writeGeneration(const GenerationRequest& request) {
             return failure(result, error, QStringLiteral("cannot write the manifest"),
                            folder + name);
         }
-        const int error = platform::fileOperations().renameNoReplace(partial, folder + name);
+        const int error = platform::NoReplaceRename().place(partial, folder + name, 0);
         if (error == 0) {
             result.sequence = sequence;
             break;

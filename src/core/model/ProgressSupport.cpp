@@ -44,7 +44,12 @@ void ProgressSupport::onUi(std::function<void()> f) {
 }
 
 QString ProgressSupport::consoleLine(const QString& message) {
-    return u'[' + longTimeText() + QStringLiteral("] ") + message;
+    // One allocation: a job logs thousands of lines a second.
+    const QString time = longTimeText();
+    QString line;
+    line.reserve(time.size() + message.size() + 3);
+    line.append(u'[').append(time).append(QLatin1String("] ")).append(message);
+    return line;
 }
 
 void ProgressSupport::progressStart(const QString& title, bool cancellable) {
@@ -70,6 +75,8 @@ void ProgressSupport::progressPercent(double fraction, const QString& text) {
 
 void ProgressSupport::progressEvent(const QString& message, const QString& filePath, bool failure) {
     const QString line = consoleLine(message);
+    if (consoleEcho)
+        consoleEcho(line, failure);
     onUi([this, line, filePath, failure] { Q_EMIT consoleLineAdded(line, filePath, failure); });
 }
 

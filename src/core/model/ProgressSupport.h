@@ -43,6 +43,13 @@ public:
     // How long the full bar stays in view at the end of a job (500 ms).
     void setEndPauseMilliseconds(int ms) { endPauseMs = ms; }
 
+    // Called with every console line the moment it is made, on the thread that makes it (the
+    // window shows it a moment later): kelvara-cli prints a job's lines so, and none is lost
+    // when the program is stopped. Set while no job runs.
+    void setConsoleEcho(std::function<void(const QString& line, bool failure)> echo) {
+        consoleEcho = std::move(echo);
+    }
+
 Q_SIGNALS:
     void jobTitleChanged(const QString& title);
     void messageChanged(const QString& text);
@@ -62,6 +69,7 @@ private:
     AppCore& app;
     std::atomic<bool> cancelled{false};
     std::atomic<int> endPauseMs{500};
+    std::function<void(const QString& line, bool failure)> consoleEcho;
 };
 
 } // namespace kv

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv::platform {
@@ -41,12 +40,21 @@ bool kernelCannotCopy(int error) {
 
 std::atomic<unsigned> temporaryCounter{0};
 
-// Creates the hidden file a copy is written under; its descriptor, or -1 with errno set.
+// Creates the hidden file a copy is written under; its descriptor, or -1 with errno set. The
+// file is locked while this process has it open, so that no other run takes it for a
+// left-over (where the file system keeps locks at all).
 int createTemporary(const QByteArray& folder, QByteArray* path) {
+    const QByteArray prefix = toNative(copyTemporaryPrefix());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *path = folder + ".kelvara-copy-" + QByteArray::number(qint64(::getpid())) + '-' +
-                QByteArray::number(temporaryCounter++) + ".part";
-        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        *path = folder + prefix + QByteArray::number(temporaryCounter++) + ".part";
+        const int fd =
+            ::open(path->constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            ::fcntl(fd, F_OFD_SETLK, &lock);
+        }
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -58,16 +66,19 @@ class Copier {
 public:
     explicit Copier(const CopyControl& control) : control(control), ops(fileOperations()) {}
 
-    CopyResult run(const QString& source, const QString& folder) {
-        in = ::open(toNative(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    CopyResult run(const QString& source, const QString& folder, const FileStatus* expected) {
+        const FileStatus before = expected ? *expected : ops.status(source);
+        if (!before.exists())
+            return fail(before.error);
+        if (before.kind != FileStatus::Kind::Regular)
+            return fail(EINVAL);
+        length = before.size;
+        // O_NONBLOCK: should a named pipe or a device take the file's place after its status
+        // was read, the open returns at once; the comparison at the end rejects the copy.
+        in = ::open(toNative(source).constData(),
+                    O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
         if (in < 0)
             return fail(errno);
-        struct stat st {};
-        if (::fstat(in, &st) != 0)
-            return fail(errno);
-        if (!S_ISREG(st.st_mode))
-            return fail(EINVAL);
-        length = quint64(st.st_size);
         ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
 
         QByteArray folderBytes = toNative(folder);
@@ -76,33 +87,39 @@ public:
         out = createTemporary(folderBytes, &temporary);
         if (out < 0)
             return fail(errno);
+        if (control.waitTurn)
+            control.waitTurn();
+        const int reserved = ops.reserve(out, qint64(length));
+        if (control.passTurn)
+            control.passTurn();
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS && reserved != EINVAL)
+            return fail(reserved);
 
         lastProgress = Clock::now();
         const Step step = copyAll();
         if (step == Step::Cancelled)
             return cancel();
+        // The whole source, and it is still the file it was, unchanged: a copy of a file
+        // being written would be a mix of old and new bytes.
+        if (step == Step::Grew || !ops.statusOf(in).unchangedSince(before))
+            return changed();
         if (step == Step::Failed)
             return fail(failure);
+        if (copied != length)
+            return changed();
+        ::close(in);
+        in = -1;
 
-        // The whole source, no more and no less, and it did not change meanwhile.
-        struct stat after {};
-        if (::fstat(in, &after) != 0)
-            return fail(errno);
-        if (copied != length || quint64(after.st_size) != length)
-            return fail(EIO);
+        ops.writeBack(out, qint64(writeStarted), qint64(copied - writeStarted), false);
         if (const int error = ops.flush(out))
             return fail(error);
-        struct stat written {};
-        if (::fstat(out, &written) != 0)
-            return fail(errno);
-        if (quint64(written.st_size) != length)
-            return fail(EIO);
+        if (control.afterFlush)
+            if (const int error = control.afterFlush(out, fromNative(temporary)))
+                return fail(error);
         const int fd = out;
         out = -1;
         if (::close(fd) != 0)
             return fail(errno);
-        ::close(in);
-        in = -1;
 
         CopyResult r;
         r.status = CopyResult::Copied;
@@ -122,14 +139,17 @@ public:
     }
 
 private:
-    enum class Step { Done, Cancelled, Failed };
+    enum class Step { Done, Cancelled, Failed, Grew };
 
     Step copyAll() {
         qint64 chunk = kFirstChunk;
-        bool kernel = true;
+        bool kernel = !control.chunk;
         for (;;) {
             const auto started = Clock::now();
             qint64 n = 0;
+            // The whole length copied: the status at the end tells whether the file grew.
+            if (copied == length)
+                return Step::Done;
             if (kernel) {
                 n = ops.copyChunk(in, out, chunk);
                 if (n < 0) {
@@ -156,6 +176,8 @@ private:
                 return Step::Done;
             }
             copied += quint64(n);
+            if (copied > length)
+                return Step::Grew;
             writeBackSteps();
 
             if (control.cancelled && control.cancelled())
@@ -192,12 +214,14 @@ private:
             buffer = std::make_unique<char[]>(size_t(kBufferSize));
         qint64 n = 0;
         do {
-            n = qint64(::read(in, buffer.get(), size_t(kBufferSize)));
+            n = ops.readSome(in, buffer.get(), kBufferSize);
         } while (n < 0 && errno == EINTR);
         if (n < 0) {
             failStep(errno);
             return -1;
         }
+        if (control.chunk && n > 0)
+            control.chunk(buffer.get(), n);
         for (qint64 done = 0; done < n;) {
             const qint64 w = ops.writeSome(out, buffer.get() + done, n - done);
             if (w < 0 && errno == EINTR)
@@ -224,6 +248,13 @@ private:
         return r; // the destructor removes the partial copy
     }
 
+    CopyResult changed() {
+        CopyResult r;
+        r.status = CopyResult::SourceChanged;
+        r.bytes = copied;
+        return r; // the destructor removes the copy
+    }
+
     CopyResult cancel() {
         CopyResult r;
         r.status = CopyResult::Cancelled;
@@ -247,10 +278,16 @@ private:
 
 } // namespace
 
-CopyResult copyToTemporary(const QString& source, const QString& folder,
-                           const CopyControl& control) {
+QString copyTemporaryPrefix() {
+    static const QString prefix =
+        QStringLiteral(".kelvara-copy-") + QString::number(qint64(::getpid())) + u'-';
+    return prefix;
+}
+
+CopyResult copyToTemporary(const QString& source, const QString& folder, const CopyControl& control,
+                           const FileStatus* expected) {
     Copier copier(control);
-    return copier.run(source, folder);
+    return copier.run(source, folder, expected);
 }
 
 } // namespace kv::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileStatus.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,23 +15,48 @@ struct CopyControl {
     // Told the bytes copied so far, at most once per interval.
     std::function<void(quint64 bytesCopied)> progress;
     int progressIntervalMs = 1000;
+    // When set, every chunk of the file passes through it in order as it is copied (to hash
+    // the bytes): the copy then reads and writes through a buffer instead of copying inside
+    // the kernel.
+    std::function<void(const char* data, qint64 size)> chunk;
+    // The copy reserves the space for the whole file before it writes (where the file system
+    // can): a full volume fails it at once. When set, the reservation waits for `waitTurn`
+    // and is followed by `passTurn`, so that copies under way together claim their space in
+    // the order their job gave them, as one copy after another would.
+    std::function<void()> waitTurn;
+    std::function<void()> passTurn;
+    // When set, runs once the copy is complete on the disk and before it may take its name,
+    // with the copy's descriptor (open for reading too) and its temporary path: reads it
+    // back to verify it. 0 keeps the copy; an error number fails it.
+    std::function<int(int fd, const QString& temporary)> afterFlush;
 };
 
 struct CopyResult {
-    enum Status { Copied, Cancelled, Failed };
+    enum Status {
+        Copied,
+        Cancelled,
+        Failed,
+        SourceChanged, // the source was written to or replaced while it was read
+    };
     Status status = Failed;
     int error = 0;     // the system's error of a failed copy
     quint64 bytes = 0; // bytes copied
     QString temporary; // Copied: the finished copy, under its hidden temporary name
 };
 
-// Copies a file into a new hidden file in `folder`, in constant
-// memory: in large chunks inside the kernel where the system can, by reading and writing
-// otherwise, with 64-bit positions throughout. The copy is flushed to the disk and checked
-// for the source's full length before it counts as Copied; the caller then gives it its
-// final name (renameNoReplace) or removes it. A cancelled or failed copy removes its file.
-// The source is only read.
-CopyResult copyToTemporary(const QString& source, const QString& folder,
-                           const CopyControl& control);
+// The hidden name of a copy being written: ".kelvara-copy-PID-N.part" in the target folder.
+QString copyTemporaryPrefix();
+
+// Copies a regular file into a new hidden file in `folder`, in constant memory: in large
+// chunks inside the kernel where the system can, by reading and writing otherwise, with
+// 64-bit positions throughout. The source is only read, and opened in a way that cannot
+// block. The copy is kept only when the source still is the file `expected` describes (by
+// one status call when it is null), with the same length and times, once every byte has
+// been read; it is then flushed to the disk and checked for the full length before it
+// counts as Copied, and the caller gives it its final name or removes it. A cancelled,
+// failed or changed copy removes its file. While it is written, the copy holds a lock that
+// tells other runs it is not left over.
+CopyResult copyToTemporary(const QString& source, const QString& folder, const CopyControl& control,
+                           const FileStatus* expected = nullptr);
 
 } // namespace kv::platform

@@ -8,6 +8,13 @@ namespace {
 std::atomic<FileOperations*> replaced{nullptr};
 } // namespace
 
+bool FileOperations::isLocked(const QString& path) {
+    const FileStatus st = status(path);
+    if (st.lock != FileStatus::Lock::Unknown)
+        return st.lock == FileStatus::Lock::Locked;
+    return st.kind == FileStatus::Kind::Regular && lockFlags(path) == FileStatus::Lock::Locked;
+}
+
 FileOperations& fileOperations() {
     FileOperations* r = replaced.load();
     return r ? *r : systemFileOperations();

@@ -1,5 +1,7 @@
 #include "core/rules/MoveResult.h"
 
+#include "core/platform/SystemError.h"
+
 #include <cerrno>
 
 namespace kv {
@@ -13,8 +15,9 @@ int moveResultCode(int systemError, bool destinationFolderExists) {
         return destinationFolderExists ? MoveSourceMissing : MoveDestinationMissing;
     case EACCES:
     case EPERM:
-    case EROFS:
         return MoveAccessDenied;
+    case EROFS:
+        return MoveReadOnlyVolume;
     case ENOMEM:
         return MoveOutOfMemory;
     case EBUSY:
@@ -31,6 +34,7 @@ int moveResultCode(int systemError, bool destinationFolderExists) {
 
 QString moveFailureText(int code, int systemError, const QString& recordName,
                         const QString& folderName) {
+    const QString reason = QStringLiteral(" (") + platform::systemErrorText(systemError) + u')';
     switch (code) {
     case MoveDone:
         return QString();
@@ -39,16 +43,19 @@ QString moveFailureText(int code, int systemError, const QString& recordName,
     case MoveSourceMissing:
         return QStringLiteral("File not found: ") + recordName;
     case MoveAccessDenied:
-        return QStringLiteral("Access denied: ") + recordName;
+        return QStringLiteral("Access denied: ") + recordName + reason;
+    case MoveReadOnlyVolume:
+        return QStringLiteral("Read-only file system: ") + recordName;
     case MoveOutOfMemory:
         return QStringLiteral("Out of memory: ") + recordName;
     case MoveFileInUse:
-        return QStringLiteral("File in use: ") + recordName;
+        return QStringLiteral("File in use: ") + recordName + reason;
     case MoveInvalidName:
-        return QStringLiteral("Invalid name: ") + recordName;
+        return QStringLiteral("Invalid name: ") + recordName + reason;
     default:
         return QStringLiteral("Unkown error (") + QString::number(systemError) +
-               QStringLiteral(") ") + recordName;
+               QStringLiteral("): ") + platform::systemErrorText(systemError) +
+               QStringLiteral(": ") + recordName;
     }
 }
 

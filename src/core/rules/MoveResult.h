@@ -13,6 +13,7 @@ enum MoveResultCode : int {
     MoveOutOfMemory = 103,        // memory ran out
     MoveFileInUse = 104,          // the file is busy
     MoveInvalidName = 105,        // the name is not valid (or too long) on the destination
+    MoveReadOnlyVolume = 106,     // the volume is mounted read-only
     MoveOtherError = -1,          // any other error: reported with the system's own number
 };
 
@@ -21,7 +22,9 @@ enum MoveResultCode : int {
 int moveResultCode(int systemError, bool destinationFolderExists);
 
 // The console text of a failed move: recordName is the file's, folderName the destination
-// folder's own name; systemError is shown for MoveOtherError. Empty for MoveDone.
+// folder's own name. The fixed text of the code, with the system's reason where it tells more
+// ("Access denied: A.mxf (Operation not permitted)", "Unkown error (28): No space left on
+// device: A.mxf"). Empty for MoveDone.
 QString moveFailureText(int code, int systemError, const QString& recordName,
                         const QString& folderName);
 

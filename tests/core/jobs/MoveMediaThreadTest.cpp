@@ -137,17 +137,17 @@ TEST_F(MoveMediaTest, EachFailureIsOneLineAndTheJobGoesOn) {
     const QString readOnly = store.add(0, media, "A4.mxf", "P");
     ::chmod(platform::toNative(readOnly).constData(), 0444);
     const QString locked = store.add(0, media, "A5.mxf", "P");
-    const QString lockedLater = store.add(0, media, "A6.mxf", "P");
+    const QString pipe = media + "A6.mxf"; // a named pipe where the file was
+    store.file(0, pipe, "P", 10);
+    store.list(0, pipe, "A6.mxf", 10);
+    ASSERT_EQ(::mkfifo(platform::toNative(pipe).constData(), 0666), 0);
     const QString elsewhere = store.add(0, media, "A7.mxf", "P");
     writable(locked);
-    writable(lockedLater);
     writable(elsewhere);
     writable(store.add(0, media, "A8.mxf", "P"));
 
     FakeFileOperations ops;
     ops.locked << locked;
-    int asked = 0;
-    ops.lockedWhen = [&](const QString& p) { return p == lockedLater && ++asked > 1; };
     ops.beforeRename = [&](const QString& from, const QString&) {
         return from == elsewhere ? EXDEV : 0;
     };
@@ -156,12 +156,13 @@ TEST_F(MoveMediaTest, EachFailureIsOneLineAndTheJobGoesOn) {
     EXPECT_EQ(console,
               (QStringList{"Moved: A1.mxf", "File list inconsistency. Failed to move: " + gone,
                            "Missing File: A3.mxf", "Locked File: A4.mxf", "Locked File: A5.mxf",
-                           "Locked file (or folder): A6.mxf", "Unkown error (18) A7.mxf",
-                           "Moved: A8.mxf", "Finished"}));
+                           "Not a regular file: A6.mxf (a named pipe)",
+                           "Unkown error (18): Invalid cross-device link: A7.mxf", "Moved: A8.mxf",
+                           "Finished"}));
     EXPECT_EQ(failures, (QList<bool>{false, true, true, true, true, true, true, false, false}));
     EXPECT_EQ(labels.last(), "Moving files offline 8 of 8") << "failed rows count too";
     EXPECT_EQ(ending.last(), "cancel off") << "ended with progressEnd(false)";
-    for (const QString& stays : {readOnly, locked, lockedLater, elsewhere}) {
+    for (const QString& stays : {readOnly, locked, pipe, elsewhere}) {
         EXPECT_TRUE(TempTree::exists(stays)) << stays.toStdString();
         EXPECT_TRUE(model.files->contains(stays)) << "its record stays where it was";
     }
@@ -275,7 +276,8 @@ TEST_F(MoveMediaTest, ACancelledOrFailedCopyLeavesNoPartialFileAndTheSourceIntac
         run(JobCopy, 2, true, chosen);
     }
     EXPECT_EQ(console,
-              (QStringList{"Unkown error (28) A.mxf", "Unkown error (28) B.mxf", "Finished"}));
+              (QStringList{"Unkown error (28): No space left on device: A.mxf",
+                           "Unkown error (28): No space left on device: B.mxf", "Finished"}));
     EXPECT_EQ(entries(chosen + "Spring/"), QStringList{});
     EXPECT_EQ(checksum(a), sumA);
     EXPECT_EQ(checksum(b), sumB);
@@ -293,20 +295,21 @@ TEST(MoveResultCodes, SystemErrorsMapOntoTheCodesAndTheirLines) {
         {ENOENT, false, MoveDestinationMissing, "Destination does not exist: P"},
         {ENOTDIR, false, MoveDestinationMissing, "Destination does not exist: P"},
         {ENOENT, true, MoveSourceMissing, "File not found: A.mxf"},
-        {EACCES, true, MoveAccessDenied, "Access denied: A.mxf"},
-        {EPERM, true, MoveAccessDenied, "Access denied: A.mxf"},
-        {EROFS, true, MoveAccessDenied, "Access denied: A.mxf"},
+        {EACCES, true, MoveAccessDenied, "Access denied: A.mxf (Permission denied)"},
+        {EPERM, true, MoveAccessDenied, "Access denied: A.mxf (Operation not permitted)"},
+        {EROFS, true, MoveReadOnlyVolume, "Read-only file system: A.mxf"},
         {ENOMEM, true, MoveOutOfMemory, "Out of memory: A.mxf"},
-        {EBUSY, true, MoveFileInUse, "File in use: A.mxf"},
-        {ETXTBSY, true, MoveFileInUse, "File in use: A.mxf"},
-        {EINVAL, true, MoveInvalidName, "Invalid name: A.mxf"},
-        {ENAMETOOLONG, true, MoveInvalidName, "Invalid name: A.mxf"},
-        {EILSEQ, true, MoveInvalidName, "Invalid name: A.mxf"},
-        {7, true, MoveOtherError, "Unkown error (7) A.mxf"},
-        {EXDEV, true, MoveOtherError, "Unkown error (18) A.mxf"},
-        {ENOSPC, true, MoveOtherError, "Unkown error (28) A.mxf"},
+        {EBUSY, true, MoveFileInUse, "File in use: A.mxf (Device or resource busy)"},
+        {ETXTBSY, true, MoveFileInUse, "File in use: A.mxf (Text file busy)"},
+        {EINVAL, true, MoveInvalidName, "Invalid name: A.mxf (Invalid argument)"},
+        {ENAMETOOLONG, true, MoveInvalidName, "Invalid name: A.mxf (File name too long)"},
+        {EILSEQ, true, MoveInvalidName,
+         "Invalid name: A.mxf (Invalid or incomplete multibyte or wide character)"},
+        {7, true, MoveOtherError, "Unkown error (7): Argument list too long: A.mxf"},
+        {EXDEV, true, MoveOtherError, "Unkown error (18): Invalid cross-device link: A.mxf"},
+        {ENOSPC, true, MoveOtherError, "Unkown error (28): No space left on device: A.mxf"},
         // A system number that happens to be one of the codes is still another error.
-        {ECONNRESET, true, MoveOtherError, "Unkown error (104) A.mxf"},
+        {ECONNRESET, true, MoveOtherError, "Unkown error (104): Connection reset by peer: A.mxf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -1,6 +1,8 @@
 #include "core/platform/FileOperations.h"
+#include "core/platform/CopyLeftovers.h"
 #include "core/platform/FileCopy.h"
 #include "core/platform/NativePath.h"
+#include "core/platform/NoReplaceRename.h"
 #include "support/FakeFileOperations.h"
 #include "support/FileBytes.h"
 #include "support/TempTree.h"
@@ -197,7 +199,9 @@ TEST(CopyToTemporary, SendsTheCopyToTheDiskStepByStep) {
     QList<WriteBack> started, waited;
     for (const WriteBack& w : ops.writeBacks)
         (w.wait ? waited : started) << WriteBack{w.offset, w.length, false};
-    ASSERT_GE(started.size(), 4);
+    ASSERT_GE(started.size(), 5);
+    // The last one starts the rest at the end, before the flush.
+    const WriteBack tail = started.takeLast();
     qint64 next = 0;
     for (const WriteBack& w : started) {
         EXPECT_EQ(w.offset, next) << "one step after another, from the start";
@@ -205,11 +209,101 @@ TEST(CopyToTemporary, SendsTheCopyToTheDiskStepByStep) {
         EXPECT_LE(w.length, qint64(9) << 20) << "a step is not much more than its size";
         next += w.length;
     }
-    EXPECT_GE(next, size - (qint64(9) << 20)) << "up to the last step";
+    EXPECT_EQ(tail.offset, next);
+    EXPECT_EQ(next + tail.length, size) << "every byte";
     // Each step but the first waits for the one started before it.
     ASSERT_EQ(waited.size(), started.size() - 1);
     for (qsizetype i = 0; i < waited.size(); ++i)
         EXPECT_EQ(waited[i], started[i]);
+}
+
+// Each way of the ladder gives a name without replacing one; the way a volume allows is
+// learnt with its first file; the marker of the checked way lives as long as the job.
+TEST(NoReplaceRenameLadder, NeverReplacesWhateverTheVolumeAllows) {
+    struct Case {
+        const char* what;
+        bool noRenameNoReplace, noLinks, checked;
+    } cases[] = {
+        {"ext4", false, false, false},
+        {"NFS: links only", true, false, false},
+        {"exFAT through FUSE: neither", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        FakeFileOperations ops;
+        ops.noRenameNoReplace = c.noRenameNoReplace;
+        ops.noLinks = c.noLinks;
+        const QString a = tree.file("a", "A"), b = tree.file("b", "B"), d = tree.file("d", "D");
+        {
+            NoReplaceRename ladder;
+            bool checked = false;
+            EXPECT_EQ(ladder.place(a, b, 7, &checked), EEXIST);
+            EXPECT_EQ(contents(a), "A");
+            EXPECT_EQ(contents(b), "B");
+            EXPECT_EQ(ladder.place(a, tree.path("c"), 7, &checked), 0);
+            EXPECT_FALSE(TempTree::exists(a));
+            EXPECT_EQ(contents(tree.path("c")), "A");
+            EXPECT_EQ(ladder.place(d, tree.path("e"), 7, &checked), 0);
+            EXPECT_EQ(checked, c.checked);
+            EXPECT_EQ(ops.calls("renameNoReplace"), c.noRenameNoReplace ? 1 : 3)
+                << "a volume's way is learnt once";
+            EXPECT_EQ(TempTree::exists(tree.path(NoReplaceRename::markerName())), c.checked);
+        }
+        EXPECT_EQ(entries(tree.root()), (QStringList{"b", "c", "e"})) << "the marker is gone";
+    }
+}
+
+TEST(CopyToTemporary, ANamedPipeIsNeverOpenedAndOneSwappedInIsNotCopied) {
+    TempTree tree;
+    const QString pipe = tree.path("P.mxf");
+    ASSERT_EQ(::mkfifo(toNative(pipe).constData(), 0666), 0);
+    const QString folder = tree.folder("dst");
+    EXPECT_EQ(copyToTemporary(pipe, folder, {}).error, EINVAL);
+    // Its status read while it was a file: the open does not wait for a writer either.
+    FileStatus wasAFile = systemFileOperations().status(tree.file("F.mxf", "file"));
+    EXPECT_EQ(copyToTemporary(pipe, folder, {}, &wasAFile).status, CopyResult::SourceChanged);
+    EXPECT_EQ(entries(folder), QStringList{});
+}
+
+// The bytes can pass through a hash as they are copied, and the copy can be read back once
+// it is on the disk, before it takes its name.
+TEST(CopyToTemporary, EveryChunkPassesThroughAndTheCopyCanBeReadBack) {
+    TempTree tree;
+    const QByteArray bytes = noise((qsizetype(1) << 20) * 3 + 5);
+    const QString source = tree.file("A.mxf", bytes);
+    CopyControl control;
+    QByteArray seen;
+    control.chunk = [&](const char* data, qint64 size) { seen.append(data, size); };
+    QByteArray readBack;
+    control.afterFlush = [&](int fd, const QString&) {
+        readBack.resize(bytes.size());
+        return ::pread(fd, readBack.data(), size_t(bytes.size()), 0) == bytes.size() ? 0 : EIO;
+    };
+    const CopyResult r = copyToTemporary(source, tree.folder("dst"), control);
+    ASSERT_EQ(r.status, CopyResult::Copied);
+    EXPECT_TRUE(seen == bytes);
+    EXPECT_TRUE(readBack == bytes);
+
+    control.afterFlush = [](int, const QString&) { return EIO; }; // the read-back disagrees
+    EXPECT_EQ(copyToTemporary(source, tree.folder("dst2"), control).error, EIO);
+    EXPECT_EQ(entries(tree.path("dst2/")), QStringList{});
+}
+
+TEST(CopyLeftovers, OnlyCopiesOfProcessesThatAreGoneAreRemoved) {
+    TempTree tree;
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString stale = QStringLiteral(".kelvara-copy-%1-3.part").arg(gone);
+    const QString mine = QStringLiteral(".kelvara-copy-%1-0.part").arg(::getpid());
+    const QString parent = QStringLiteral(".kelvara-copy-%1-0.part").arg(::getppid());
+    for (const QString& name :
+         {stale, mine, parent, QStringLiteral(".kelvara-copy-x-1.part"), QStringLiteral("A.mxf")})
+        tree.file(name, "x");
+    EXPECT_EQ(removeCopyLeftovers(tree.root()), QStringList{stale});
+    EXPECT_EQ(entries(tree.root()).size(), 4);
 }
 
 // A real file size limit: the kernel refuses to write past it, as on a full disk. Run in a

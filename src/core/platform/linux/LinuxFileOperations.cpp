@@ -13,62 +13,164 @@ namespace kv::platform {
 
 namespace {
 
-// Without a no-replace rename: a hard link fails when the name is taken, atomically, and
-// then the old name goes.
-int linkThenUnlink(const QByteArray& from, const QByteArray& to) {
-    if (::link(from.constData(), to.constData()) != 0)
-        return errno;
-    if (::unlink(from.constData()) != 0) {
-        const int error = errno;
-        ::unlink(to.constData()); // the file keeps its old name only
-        return error;
-    }
-    return 0;
+qint64 nanoseconds(const statx_timestamp& t) {
+    return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_nsec);
 }
 
-bool flagsSayLocked(const QByteArray& path) {
-    const int fd =
-        ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0; // the kernel reads and writes an int, whatever the header says
-    const bool locked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                        (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
-    ::close(fd);
-    return locked;
+FileStatus::Kind kindOf(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG:
+        return FileStatus::Kind::Regular;
+    case S_IFDIR:
+        return FileStatus::Kind::Folder;
+    case S_IFLNK:
+        return FileStatus::Kind::SymbolicLink;
+    case S_IFIFO:
+        return FileStatus::Kind::NamedPipe;
+    case S_IFSOCK:
+        return FileStatus::Kind::Socket;
+    case S_IFCHR:
+    case S_IFBLK:
+        return FileStatus::Kind::Device;
+    default:
+        return FileStatus::Kind::Other;
+    }
+}
+
+int result(int r) {
+    return r == 0 ? 0 : errno;
+}
+
+FileStatus statusAt(int dirfd, const char* path, int flags) {
+    FileStatus st;
+    struct statx sx {};
+    if (::statx(dirfd, path, flags, STATX_BASIC_STATS, &sx) != 0) {
+        st.error = errno;
+        return st;
+    }
+    st.kind = kindOf(sx.stx_mode);
+    st.size = sx.stx_size;
+    st.allocatedBytes = quint64(sx.stx_blocks) * 512u;
+    st.modifiedNs = nanoseconds(sx.stx_mtime);
+    st.changedNs = nanoseconds(sx.stx_ctime);
+    st.device = (quint64(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    st.inode = sx.stx_ino;
+    constexpr auto bits = quint64(STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND);
+    if ((sx.stx_attributes_mask & bits) == bits)
+        st.lock =
+            (sx.stx_attributes & bits) != 0 ? FileStatus::Lock::Locked : FileStatus::Lock::Unlocked;
+    return st;
 }
 
 class LinuxFileOperations final : public FileOperations {
 public:
-    int renameNoReplace(const QString& from, const QString& to) override {
-        const QByteArray f = toNative(from);
-        const QByteArray t = toNative(to);
-        if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
-            return 0;
-        const int error = errno;
-        // The kernel or this file system has no no-replace rename.
-        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
-            return linkThenUnlink(f, t);
-        return error;
+    FileStatus status(const QString& path) override {
+        return statusAt(AT_FDCWD, toNative(path).constData(), AT_SYMLINK_NOFOLLOW);
     }
 
-    bool isLocked(const QString& path) override {
-        const QByteArray p = toNative(path);
-        // One call where the file system reports the two attributes; their flags otherwise.
-        struct statx sx {};
-        constexpr auto bits = quint64(STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND);
-        if (::statx(AT_FDCWD, p.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &sx) == 0 &&
-            (sx.stx_attributes_mask & bits) == bits)
-            return (sx.stx_attributes & bits) != 0;
-        return flagsSayLocked(p);
+    FileStatus statusOf(int fd) override { return statusAt(fd, "", AT_EMPTY_PATH); }
+
+    int accessError(const QString& path) override {
+        return result(::faccessat(AT_FDCWD, toNative(path).constData(), R_OK | W_OK, AT_EACCESS));
+    }
+
+    FileStatus::Lock lockFlags(const QString& path) override {
+        // O_NONBLOCK: a named pipe put in the file's place meanwhile never stalls the open.
+        const int fd = ::open(toNative(path).constData(),
+                              O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return FileStatus::Lock::Unknown;
+        FileStatus::Lock lock = FileStatus::Lock::Unknown;
+        struct stat st {};
+        int flags = 0; // the kernel reads and writes an int, whatever the header says
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+            lock = (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0 ? FileStatus::Lock::Locked
+                                                                   : FileStatus::Lock::Unlocked;
+        ::close(fd);
+        return lock;
+    }
+
+    int renameNoReplace(const QString& from, const QString& to) override {
+        return result(::renameat2(AT_FDCWD, toNative(from).constData(), AT_FDCWD,
+                                  toNative(to).constData(), RENAME_NOREPLACE));
+    }
+
+    int link(const QString& from, const QString& to) override {
+        return result(::link(toNative(from).constData(), toNative(to).constData()));
+    }
+
+    int renameReplacing(const QString& from, const QString& to) override {
+        return result(::rename(toNative(from).constData(), toNative(to).constData()));
+    }
+
+    int remove(const QString& path) override {
+        return result(::unlink(toNative(path).constData()));
+    }
+
+    int createExclusive(const QString& path, const QByteArray& content) override {
+        const QByteArray native = toNative(path);
+        const int fd =
+            ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return errno;
+        const bool written =
+            ::write(fd, content.constData(), size_t(content.size())) == ssize_t(content.size());
+        const int error = written ? 0 : (errno ? errno : EIO);
+        if (::close(fd) != 0 || error) {
+            ::unlink(native.constData());
+            return error ? error : EIO;
+        }
+        return 0;
+    }
+
+    QByteArray readSmallFile(const QString& path, qsizetype limit) override {
+        const int fd = ::open(toNative(path).constData(),
+                              O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return QByteArray();
+        QByteArray bytes(limit, '\0');
+        struct stat st {};
+        ssize_t n = -1;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            n = ::read(fd, bytes.data(), size_t(limit));
+        ::close(fd);
+        bytes.truncate(n > 0 ? qsizetype(n) : 0);
+        return bytes;
+    }
+
+    int removeFolder(const QString& folder) override {
+        return result(::rmdir(toNative(folder).constData()));
+    }
+
+    int flushFolder(const QString& folder) override {
+        const int fd = ::open(toNative(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        int error = ::fsync(fd) == 0 ? 0 : errno;
+        // Some file systems cannot flush a folder; their renames are as safe as they get.
+        if (error == EINVAL || error == EROFS || error == ENOTSUP)
+            error = 0;
+        ::close(fd);
+        return error;
     }
 
     qint64 copyChunk(int in, int out, qint64 length) override {
         return qint64(::copy_file_range(in, nullptr, out, nullptr, size_t(length), 0));
     }
 
+    qint64 readSome(int fd, char* data, qint64 length) override {
+        return qint64(::read(fd, data, size_t(length)));
+    }
+
     qint64 writeSome(int fd, const char* data, qint64 length) override {
         return qint64(::write(fd, data, size_t(length)));
+    }
+
+    int reserve(int fd, qint64 length) override {
+        if (length <= 0)
+            return 0;
+        return result(::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(length)));
     }
 
     int flush(int fd) override { return ::fsync(fd) == 0 ? 0 : errno; }

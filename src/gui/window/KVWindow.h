@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/control/WindowModel.h"
+#include "core/model/ConsoleModel.h"
 #include "core/model/ListId.h"
 #include "core/rules/SplitterDrag.h"
 #include "gui/window/ControlCatalog.h"
@@ -22,6 +23,8 @@ namespace kv {
 
 class AppCore;
 class CheckListView;
+class ConsoleView;
+class ProgressDisplay;
 class MainMenu;
 class dlgFilters;
 struct ReportSnapshot;
@@ -101,6 +104,8 @@ public:
     void tmrButtonEnabler_Action();
     void Event_EnableMenuItems();
     QStringList consoleLines() const;
+    ConsoleModel& consoleModel() { return console; }
+    ConsoleView* consoleView() const;
 
     // --- Check-box lists ---------------------------------------------------------------
     void ListCheckSelectAll(ListId list, bool state);
@@ -175,7 +180,9 @@ private:
     void connectControls();
     void AddMenuHandlers();
     void applyStoredBounds();
-    void addConsoleLine(const QString& line, const QString& filePath);
+    void addConsoleLines(const ConsoleLines& lines);
+    // No job is left: the progress area shows the end, Cancel is off, "Locate Folder..." on.
+    void jobsEnded();
     void showPlaceholder(const QString& what);
     void setUpLayoutHandling();
     bool splitterEvent(QObject* watched, QEvent* event);
@@ -187,6 +194,8 @@ private:
     void storeBounds();
 
     WindowModel windowModel;
+    ConsoleModel console;
+    ProgressDisplay* progressDisplay = nullptr;
     MainMenu* menuBar_;
     QWidget* content = nullptr;
     QVector<Control> controls;

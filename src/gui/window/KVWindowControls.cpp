@@ -4,11 +4,11 @@
 #include "gui/window/KVWindow.h"
 
 #include "gui/window/CheckListView.h"
+#include "gui/window/ConsoleView.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -158,16 +158,9 @@ QWidget* KVWindow::createWidget(const ControlSpec& def) {
     }
     case ControlKind::ListBox: {
         if (QLatin1String(def.name) == QLatin1String("listNotes")) {
-            auto* console = new QListWidget(parent);
-            console->setSelectionMode(QAbstractItemView::SingleSelection);
-            console->setUniformItemSizes(true);
-            // Rows alternate as in the other lists, from #F1F5F9.
-            console->setAlternatingRowColors(true);
-            QPalette rows = console->palette();
-            rows.setColor(QPalette::Base, CheckListView::evenRowColour());
-            rows.setColor(QPalette::AlternateBase, Qt::white);
-            console->setPalette(rows);
-            return console;
+            auto* view = new ConsoleView(parent);
+            view->setModel(&console);
+            return view;
         }
         auto* view = new CheckListView(parent);
         const ListId id = listIdOf(QString::fromLatin1(def.name));

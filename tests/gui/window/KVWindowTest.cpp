@@ -1,10 +1,10 @@
+#include "gui/window/ConsoleView.h"
 #include "support/UntilCancelledWorker.h"
 #include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -250,20 +250,22 @@ TEST_F(KVWindowTest, JobProgressAndTheCancelButtonReachTheWindow) {
     EXPECT_EQ(window->control<QProgressBar>("theProgress")->value(), 43);
     auto* cancel = window->control<QPushButton>("btnCancel");
     EXPECT_TRUE(cancel->isEnabled());
-    auto* console = window->control<QListWidget>("listNotes");
-    ASSERT_EQ(console->count(), 1);
-    EXPECT_TRUE(console->item(0)->text().endsWith("] Moved: A001.mxf"));
-    EXPECT_EQ(console->item(0)->data(Qt::UserRole).toString(), "/V/Kelvara Offline/P/A001.mxf");
+    const ConsoleModel& console = window->consoleModel();
+    ASSERT_EQ(console.count(), 1);
+    EXPECT_TRUE(console.text(0).endsWith("] Moved: A001.mxf"));
+    EXPECT_EQ(console.index(0).data(ConsoleModel::FilePathRole).toString(),
+              "/V/Kelvara Offline/P/A001.mxf");
     p.progressEvent("Moved: A002.mxf");
     QCoreApplication::processEvents();
     window->show();
     QTest::mouseClick(window->control<QToolButton>("discloseConsole"), Qt::LeftButton);
-    ASSERT_TRUE(console->isVisible());
-    const QImage shot = console->viewport()->grab().toImage();
-    const int x = console->viewport()->width() - 5; // clear of the text
-    EXPECT_EQ(QColor(shot.pixel(x, console->visualItemRect(console->item(0)).center().y())),
+    ConsoleView* view = window->consoleView();
+    ASSERT_TRUE(view->isVisible());
+    const QImage shot = view->viewport()->grab().toImage();
+    const int x = view->viewport()->width() - 5; // clear of the text
+    EXPECT_EQ(QColor(shot.pixel(x, view->visualRect(console.index(0)).center().y())),
               QColor(0xF1, 0xF5, 0xF9));
-    EXPECT_EQ(QColor(shot.pixel(x, console->visualItemRect(console->item(1)).center().y())),
+    EXPECT_EQ(QColor(shot.pixel(x, view->visualRect(console.index(1)).center().y())),
               QColor(Qt::white));
 
     window->show();

@@ -2,6 +2,7 @@
 
 #include "core/model/AppCore.h"
 #include "core/rules/FreeSpaceThresholds.h"
+#include "gui/window/LabelColours.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -59,9 +60,7 @@ dlgPreferences::dlgPreferences(AppCore& app, std::function<void()> stored, QWidg
     btnCancel->setAutoDefault(false);
     for (QLabel* label : findChildren<QLabel*>()) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(p);
+        setLabelTextColour(label, false);
     }
 
     setTabOrder(btnOK, btnCancel);

@@ -1,6 +1,7 @@
 #include "gui/window/CheckListView.h"
 
 #include "core/model/CheckListModel.h"
+#include "gui/window/RowColours.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -20,10 +21,6 @@ CheckListView::CheckListView(QWidget* parent) : QTreeView(parent) {
     setTextElideMode(Qt::ElideRight);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
-}
-
-QColor CheckListView::evenRowColour() {
-    return QColor(0xF1, 0xF5, 0xF9);
 }
 
 void CheckListView::setCheckListModel(CheckListModel* model) {
@@ -86,7 +83,7 @@ void CheckListView::onSelectionChanged() {
 
 void CheckListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
-    painter->fillRect(option.rect, index.row() % 2 == 0 ? evenRowColour() : QColor(Qt::white));
+    painter->fillRect(option.rect, RowColours::of(palette()).forRow(index.row()));
     QTreeView::drawRow(painter, option, index);
 }
 

@@ -8,7 +8,7 @@ class CheckListModel;
 
 // A list of the main window with a check box in column 0. The view's selection always
 // equals the model's check flags: selecting rows checks them, checking a box selects its
-// row. Clicking a check box toggles only that row. Rows alternate #F1F5F9 and white.
+// row. Clicking a check box toggles only that row. Rows alternate as RowColours says.
 class CheckListView : public QTreeView {
     Q_OBJECT
 public:
@@ -21,8 +21,6 @@ public:
     void selectChecked();
     // Check boxes follow the selection (ListCheckSelected).
     void checkSelected();
-
-    static QColor evenRowColour();
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,

@@ -158,6 +158,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -167,9 +168,11 @@ private:
         int page = -1;
         QRect rect; // window coordinates
         int anchors = 0;
+        int options = 0;
     };
 
     void createControls();
+    void applyTextColours();
     QWidget* createWidget(const ControlSpec& def);
     void placeControl(const Control& c) const;
     void placePageControls(int page);

@@ -5,6 +5,7 @@
 
 #include "gui/window/CheckListView.h"
 #include "gui/window/ConsoleView.h"
+#include "gui/window/LabelColours.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -18,8 +19,6 @@
 namespace kv {
 
 namespace {
-
-const QColor kDarkGrey(0x3F, 0x3F, 0x3F);
 
 ListId listIdOf(const QString& name) {
     static const QHash<QString, ListId> ids = {
@@ -90,6 +89,7 @@ void KVWindow::createControls() {
         c.page = def.page;
         c.rect = def.rect;
         c.anchors = def.anchors;
+        c.options = def.options;
         c.widget = createWidget(def);
         c.widget->setObjectName(QString::fromLatin1(def.name));
         if (def.options & StartsDisabled)
@@ -126,9 +126,7 @@ QWidget* KVWindow::createWidget(const ControlSpec& def) {
         auto* label = new QLabel(caption, parent);
         label->setAlignment(((def.options & RightAligned) ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignVCenter);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, (def.options & DarkGrey) ? kDarkGrey : QColor(Qt::black));
-        label->setPalette(p);
+        setLabelTextColour(label, def.options & DarkGrey);
         return label;
     }
     case ControlKind::PushButton: {
@@ -191,6 +189,18 @@ void KVWindow::placePageControls(int page) {
     for (const Control& c : controls)
         if (c.page == page)
             placeControl(c);
+}
+
+void KVWindow::applyTextColours() {
+    for (const Control& c : controls)
+        if (c.kind == ControlKind::Label)
+            setLabelTextColour(c.widget, c.options & DarkGrey);
+}
+
+void KVWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyTextColours(); // a dark palette or a light one: the labels follow it
 }
 
 bool KVWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "core/model/AppCore.h"
 #include "core/rules/FreeSpaceThresholds.h"
+#include "gui/dialogs/FitToFont.h"
 #include "gui/window/LabelColours.h"
 
 #include <QLabel>
@@ -62,6 +63,10 @@ dlgPreferences::dlgPreferences(AppCore& app, std::function<void()> stored, QWidg
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setLabelTextColour(label, false);
     }
+    fitToFont(this, size(),
+              {{findChild<QLabel*>(QStringLiteral("Label1")), sldYellow, txtYellow},
+               {findChild<QLabel*>(QStringLiteral("Label2")), sldRed, txtRed},
+               {btnCancel, btnOK}});
 
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, sldYellow);

@@ -28,8 +28,10 @@ KVWindow::KVWindow(AppCore& app, MainMenu* menu, QWidget* parent)
     if (menuBar_)
         setMenuBar(menuBar_);
     createControls();
-    resize(kDesignedWidth, kDesignedHeight + menuBarHeight());
-    setMinimumSize(kMinimumWidth, kMinimumHeight + menuBarHeight());
+    // Designed for the font: wider or taller when the captions need it.
+    resize(designedContent.width(), designedContent.height() + menuBarHeight());
+    setMinimumSize(kMinimumWidth + designedContent.width() - kDesignedWidth,
+                   kMinimumHeight + menuBarHeight());
     setMaximumSize(kMaximumSize, kMaximumSize);
 
     tmrDeferRefresh.setObjectName(QStringLiteral("tmrDeferRefresh"));

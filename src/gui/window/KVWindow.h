@@ -65,6 +65,8 @@ public:
     // window system reports the new size.
     void resizeContent(int height);
     int menuBarHeight() const;
+    // The content's size as designed for the window's font (836 by 446 at the designed font).
+    QSize designedContentSize() const { return designedContent; }
     void setContentMinimumHeight(int height);
 
     int currentPage() const;
@@ -173,6 +175,11 @@ private:
 
     void createControls();
     void applyTextColours();
+    // The layout for the font: the room each caption needs, the pages' areas, the rows.
+    void layOutForFont();
+    QSize textRoom(const QString& name) const;
+    QRect pageArea(int page) const;
+    int packRowGroup(const QVector<QStringList>& columns);
     QWidget* createWidget(const ControlSpec& def);
     void placeControl(const Control& c) const;
     void placePageControls(int page);
@@ -204,6 +211,7 @@ private:
     QVector<Control> controls;
     QHash<QString, int> controlIndex; // name -> last control of that name
     QSize lastContentSize;
+    QSize designedContent{kDesignedWidth, kDesignedHeight}; // the designed size for the font
     bool consoleOpen = false;
     bool closing = false;
     QSize expectedContentSize; // a size the window's own code asked for

@@ -100,6 +100,7 @@ void KVWindow::createControls() {
         if (def.options & StartsHidden)
             c.widget->hide();
     }
+    layOutForFont();
     setUpLayoutHandling();
 }
 

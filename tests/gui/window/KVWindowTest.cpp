@@ -68,10 +68,21 @@ TEST_F(StoredBounds, AreAppliedAndMoveTheBottomAnchoredControls) {
 }
 
 TEST_F(KVWindowTest, CreatesEveryControlOfTheCatalogueWithItsCaptionAndState) {
+    // At the designed size; a caption, value or button only as far moved or grown as its
+    // text needs at this font (what it needs is checked in TextFitsTest).
+    EXPECT_EQ(window->designedContentSize(), QSize(836, 446));
     for (const ControlSpec& def : mainWindowControls()) {
         QWidget* w = window->findControl(QString::fromLatin1(def.name));
         ASSERT_NE(w, nullptr) << def.name;
-        EXPECT_EQ(window->controlRect(def.name), def.rect) << def.name;
+        const QRect r = window->controlRect(def.name);
+        if (def.kind == ControlKind::Label || def.kind == ControlKind::PushButton ||
+            def.kind == ControlKind::BevelButton) {
+            EXPECT_EQ(r.top(), def.rect.top()) << def.name;
+            EXPECT_GE(r.width(), def.rect.width()) << def.name;
+            EXPECT_LE(std::abs(r.center().x() - def.rect.center().x()), 40) << def.name;
+        } else {
+            EXPECT_EQ(r, def.rect) << def.name;
+        }
         EXPECT_EQ(w->isEnabledTo(w->parentWidget()), !(def.options & StartsDisabled)) << def.name;
         if (auto* label = qobject_cast<QLabel*>(w)) {
             EXPECT_EQ(label->text(), QString::fromUtf8(def.caption)) << def.name;

@@ -33,10 +33,13 @@ private:
     bool overCheckIndicator(const QPoint& pos, QModelIndex* index) const;
     void onSelectionChanged();
     void dropSelection();
+    bool sortIndicatorShown() const;
+    void sortAgain();
 
     CheckListModel* listModel = nullptr;
     bool syncing = false;
     bool pressOnIndicator = false;
+    bool sortQueued = false;
 };
 
 } // namespace kv

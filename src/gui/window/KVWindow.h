@@ -184,6 +184,7 @@ private:
     void placeControl(const Control& c) const;
     void placePageControls(int page);
     void anchorControls(QSize oldSize, QSize newSize);
+    void shareWidthChange(int dw);
     Control* entry(const QString& name);
     const Control* entry(const QString& name) const;
     void connectModel();
@@ -202,6 +203,8 @@ private:
     // the end of a resize with the console hidden anchors it again).
     static bool consoleLiftsBottomAnchor(ControlKind kind);
     void storeBounds();
+    // How much taller opening the console makes the window, so that it stays on the screen.
+    int consoleGrowth(int wanted);
 
     WindowModel windowModel;
     ConsoleModel console;

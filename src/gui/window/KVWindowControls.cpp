@@ -7,12 +7,15 @@
 #include "gui/window/ConsoleView.h"
 #include "gui/window/LabelColours.h"
 
+#include <QDate>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -39,10 +42,38 @@ void sortByHeading(CheckListView* view) {
     view->setSortingEnabled(true);
 }
 
-// Column widths as designed: column 0 takes what the others leave.
+// The widest short date of a year in the locale's format (the file lists' "Date" cells).
+QStringList shortDates() {
+    QStringList out;
+    const QLocale locale;
+    for (int month = 1; month <= 12; ++month)
+        out << locale.toString(QDate(2028, month, 28), QLocale::ShortFormat);
+    return out;
+}
+
+// A column's width: as designed, or wider when its heading (with the sort mark) or the
+// widest of the sample texts needs more at the list's font.
+int columnWidth(const CheckListView* view, int column, int designed, const QStringList& samples) {
+    const QFontMetrics cells = view->fontMetrics();
+    const QHeaderView* h = view->header();
+    QStyle* style = view->style();
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    int needed = 0;
+    for (const QString& s : samples)
+        needed = std::max(needed, cells.horizontalAdvance(s) + 2 * textMargin);
+    const QString heading = view->model()->headerData(column, Qt::Horizontal).toString();
+    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int mark = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+    needed =
+        std::max(needed, h->fontMetrics().horizontalAdvance(heading) + 3 * headerMargin + mark);
+    return std::max(designed, needed);
+}
+
+// Column widths as designed, grown to the font: column 0 takes what the others leave.
 void setUpColumns(CheckListView* view, ListId id) {
     QHeaderView* h = view->header();
     h->setMinimumSectionSize(20);
+    const QStringList sizes = {QStringLiteral("1023.99 MB")};
     switch (id) {
     case ListId::Volumes:
         h->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -51,14 +82,17 @@ void setUpColumns(CheckListView* view, ListId id) {
         break;
     case ListId::MediaFolders:
         h->setSectionResizeMode(QHeaderView::Stretch);
+        // The paths differ at their ends: they are cut in the middle.
+        view->setTextElideMode(Qt::ElideMiddle);
+        sortByHeading(view);
         break;
     case ListId::Projects:
     case ListId::OfflineProjects:
         h->setSectionResizeMode(0, QHeaderView::Stretch);
         h->setSectionResizeMode(1, QHeaderView::Interactive);
         h->setSectionResizeMode(2, QHeaderView::Interactive);
-        h->resizeSection(1, 50);
-        h->resizeSection(2, 100);
+        h->resizeSection(1, columnWidth(view, 1, 50, {QStringLiteral("99999")}));
+        h->resizeSection(2, columnWidth(view, 2, 100, sizes));
         sortByHeading(view);
         break;
     case ListId::Files:
@@ -66,8 +100,9 @@ void setUpColumns(CheckListView* view, ListId id) {
         h->setSectionResizeMode(0, QHeaderView::Stretch);
         h->setSectionResizeMode(1, QHeaderView::Interactive);
         h->setSectionResizeMode(2, QHeaderView::Interactive);
-        h->resizeSection(1, 70);
-        h->resizeSection(2, 70);
+        h->resizeSection(1, columnWidth(view, 1, 70, sizes));
+        h->resizeSection(2, columnWidth(view, 2, 70, shortDates()));
+        view->setTextElideMode(Qt::ElideMiddle); // the names differ at their ends
         sortByHeading(view);
         break;
     }
@@ -246,6 +281,8 @@ void KVWindow::anchorControls(QSize oldSize, QSize newSize) {
             r.moveTop(r.top() + dh);
         c.rect = r;
     }
+    if (dw != 0)
+        shareWidthChange(dw); // both lists of a page grow with the window
     for (const Control& c : controls)
         placeControl(c);
 }

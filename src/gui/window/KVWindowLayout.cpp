@@ -14,7 +14,9 @@
 #include "gui/window/KVWindow.h"
 
 #include <QMouseEvent>
+
 #include <QWidget>
+#include <cmath>
 
 namespace kv {
 
@@ -104,6 +106,29 @@ void KVWindow::dragSplitterTo(int pointerX) {
         QRect r = controlRect(name);
         r.moveLeft(left);
         setControlRect(name, r);
+    }
+}
+
+void KVWindow::shareWidthChange(int dw) {
+    // Anchoring has given the whole change to the right list; the left one takes its share,
+    // in proportion to the two widths, and the splitter and its followers move with it.
+    for (const SplitterSpec& s : kSplitters) {
+        Control* left = entry(QString::fromLatin1(s.left));
+        Control* right = entry(QString::fromLatin1(s.right));
+        Control* handle = entry(QString::fromLatin1(s.splitter));
+        const int leftWidth = left->rect.width(), rightWidth = right->rect.width() - dw;
+        if (leftWidth + rightWidth <= 0)
+            continue;
+        int share = int(std::lround(double(dw) * leftWidth / (leftWidth + rightWidth)));
+        share = std::max(share, s.minimumWidth - leftWidth); // never below its minimum
+        share = std::min(share, right->rect.width() - s.minimumWidth);
+        left->rect.setWidth(leftWidth + share);
+        right->rect.setLeft(right->rect.left() + share);
+        handle->rect.translate(share, 0);
+        for (const SplitterDrag::Follower& f :
+             SplitterDrag::parseFollowers(QString::fromLatin1(s.followers)))
+            if (Control* c = f.name.isEmpty() ? nullptr : entry(f.name))
+                c->rect.translate(int(share * f.factor), 0);
     }
 }
 

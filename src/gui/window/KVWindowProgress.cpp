@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -51,7 +52,7 @@ void KVWindow::discloseConsole_Action() {
         for (Control& c : controls)
             if (consoleLiftsBottomAnchor(c.kind))
                 c.anchors &= ~AnchorBottom;
-        const int height = contentSize().height() + 150;
+        const int height = contentSize().height() + consoleGrowth(150);
         resizeContent(height);
         QRect r = controlRect(notes);
         r.moveTop(filtersTop + 50);
@@ -71,6 +72,25 @@ void KVWindow::discloseConsole_Action() {
         r.moveTop(filtersTop + 20);
         setControlRect(disclose, r);
     }
+}
+
+int KVWindow::consoleGrowth(int wanted) {
+    // The window's bottom edge stays on the screen, where it can be dragged: the window
+    // moves up first, and the console takes what is left (a few lines at least).
+    const QScreen* s = screen();
+    if (!s)
+        return wanted;
+    const QRect available = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    int overflow = frame.bottom() + wanted - available.bottom();
+    if (overflow <= 0)
+        return wanted;
+    const int up = std::clamp(frame.top() - available.top(), 0, overflow);
+    if (up > 0) {
+        move(x(), y() - up);
+        overflow -= up;
+    }
+    return std::max(wanted - overflow, 50);
 }
 
 void KVWindow::EnableControls(bool on) {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -62,9 +63,10 @@ TEST_F(StoredBounds, AreAppliedAndMoveTheBottomAnchoredControls) {
     EXPECT_EQ(window->controlRect("btnFilters"), QRect(39, 404 + 54, 104, 21));
     EXPECT_EQ(window->controlRect("btnCancel"), QRect(621 + 64, 415 + 54, 89, 21));
     EXPECT_EQ(window->controlRect("theProgress"), QRect(239, 421 + 54, 359 + 64, 16));
-    EXPECT_EQ(window->controlRect("VolumeList"), QRect(42, 55, 240, 247 + 54));
-    EXPECT_EQ(window->controlRect("cnvSizerVolumes"), QRect(285, 190, 6, 6));
-    EXPECT_EQ(window->controlRect("MediaFolderList"), QRect(294, 55, 500 + 64, 247 + 54));
+    // The two lists share the 64: 240 / 740 of it (21) for the volume list.
+    EXPECT_EQ(window->controlRect("VolumeList"), QRect(42, 55, 240 + 21, 247 + 54));
+    EXPECT_EQ(window->controlRect("cnvSizerVolumes").left(), 285 + 21);
+    EXPECT_EQ(window->controlRect("MediaFolderList"), QRect(294 + 21, 55, 500 + 43, 247 + 54));
 }
 
 TEST_F(KVWindowTest, CreatesEveryControlOfTheCatalogueWithItsCaptionAndState) {
@@ -319,6 +321,34 @@ TEST_F(KVWindowTest, TheConsoleDisclosureGrowsAndShrinksTheWindow) {
     EXPECT_FALSE(window->findControl("listNotes")->isVisible());
     EXPECT_EQ(window->contentSize().height(), filtersTop + 40);
     EXPECT_EQ(window->minimumHeight() - window->menuBarHeight(), 300);
+}
+
+TEST_F(KVWindowTest, TheConsoleNeverPushesTheWindowOffTheScreen) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect screen = window->screen()->availableGeometry();
+    auto* triangle = window->control<QToolButton>("discloseConsole");
+    const int before = window->contentSize().height();
+
+    // Near the bottom of the screen: the window moves up and grows by the whole 150.
+    window->move(10, screen.bottom() - window->frameGeometry().height() - 20);
+    ASSERT_TRUE(test::waitFor([&] { return window->frameGeometry().bottom() < screen.bottom(); }));
+    QTest::mouseClick(triangle, Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return window->contentSize().height() == before + 150; }));
+    EXPECT_LE(window->frameGeometry().bottom(), screen.bottom());
+    QTest::mouseClick(triangle, Qt::LeftButton);
+
+    // As tall as the screen allows: the console takes what is left, and the window's bottom
+    // edge stays where it can be dragged to make it smaller again.
+    const int tall = screen.height() - (window->frameGeometry().height() - before) - 100;
+    window->resize(window->width(), tall + window->menuBarHeight());
+    window->move(10, screen.top());
+    ASSERT_TRUE(test::waitFor([&] { return window->contentSize().height() == tall; }));
+    QTest::mouseClick(triangle, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->frameGeometry().bottom(), screen.bottom());
+    EXPECT_LT(window->contentSize().height(), tall + 150);
+    EXPECT_LT(window->minimumHeight(), window->height()) << "it can be made smaller again";
 }
 
 // A job whose last update closes the window (as a failed destination lookup does): the

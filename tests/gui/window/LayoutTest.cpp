@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace kv;
 
 namespace {
@@ -81,18 +83,27 @@ TEST_F(Layout, SplittersStopAtTheMinimumWidthAndMoveTheButtonsOfTheRightList) {
     }
 }
 
-TEST_F(Layout, WideningTheWindowWidensOnlyTheRightListsAndCentresTheSplitters) {
+// Both lists of a page share a change of the window's width in proportion to their widths
+// (the left ones used to keep theirs, cutting project names in a wide window); the splitter
+// and the buttons under the right list move with the left list's edge.
+TEST_F(Layout, WideningTheWindowWidensBothListsOfEachPageAndCentresTheSplitters) {
     window->showPage(1);
     drag("cnvSizerOnline", 30);
     const QRect projects = rect("ProjectList"), files = rect("FileList");
-    const QRect handle = rect("cnvSizerOnline");
+    const QRect handle = rect("cnvSizerOnline"), allFiles = rect("btnAllFiles");
     const QSize before = window->contentSize();
     userResize(before.width() + 100, before.height() + 100);
-    EXPECT_EQ(rect("ProjectList"), projects.adjusted(0, 0, 0, 100));
-    EXPECT_EQ(rect("FileList"), files.adjusted(0, 0, 100, 100));
-    EXPECT_EQ(rect("cnvSizerOnline").left(), handle.left());
-    EXPECT_EQ(rect("MediaFolderList").width(), 500 + 100);
-    EXPECT_EQ(rect("VolumeList").width(), 240);
+    const int share =
+        int(std::lround(100.0 * projects.width() / (projects.width() + files.width())));
+    EXPECT_EQ(rect("ProjectList"), projects.adjusted(0, 0, share, 100));
+    EXPECT_EQ(rect("FileList"), files.adjusted(share, 0, 100, 100));
+    EXPECT_EQ(rect("cnvSizerOnline").left(), handle.left() + share);
+    EXPECT_EQ(rect("btnAllFiles").left(), allFiles.left() + share);
+    EXPECT_EQ(rect("VolumeList").width() + rect("MediaFolderList").width(), 240 + 500 + 100);
+    EXPECT_EQ(rect("VolumeList").width(), 240 + int(std::lround(100.0 * 240 / 740)));
+
+    userResize(before.width(), before.height());
+    EXPECT_EQ(rect("VolumeList").width(), 240) << "narrowing gives the width back";
 
     const QRect volumes = rect("VolumeList");
     const int y = int(volumes.top() + volumes.height() / 2.0 - 3);

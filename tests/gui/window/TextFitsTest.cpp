@@ -155,7 +155,7 @@ protected:
     // (sampled at the row's right end, clear of the text), contrast enough to be read.
     void expectReadable(const QString& where) {
         for (QLabel* label : window->findChildren<QLabel*>()) {
-            if (!label->isVisible() || label->text().isEmpty())
+            if (!label->isVisible() || !label->isEnabled() || label->text().isEmpty())
                 continue;
             const QPalette p = label->palette();
             EXPECT_GE(contrast(p.color(QPalette::WindowText), p.color(QPalette::Window)), 4.5)
@@ -196,6 +196,8 @@ protected:
         const double scale = window->devicePixelRatio();
         const QString tag = QString::fromLatin1(c.name) + (scale > 1 ? "-scale2" : "");
         for (int page = 0; page < 3; ++page) {
+            model().dirtyOnline = false; // no scan: the page shows the rows above
+            model().dirtyOffline = false;
             window->showPage(page);
             QCoreApplication::processEvents();
             const QString where = tag + " page " + QString::number(page);

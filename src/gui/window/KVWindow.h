@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -197,6 +198,8 @@ private:
     void showPlaceholder(const QString& what);
     void setUpLayoutHandling();
     bool splitterEvent(QObject* watched, QEvent* event);
+    bool splitterKey(QObject* watched, QKeyEvent* key);
+    QRect splitterArea(const Control& c) const;
     void dragSplitterTo(int pointerX);
     void anchorForConsole();
     // Whether opening the console unanchors a control of this kind from the bottom (and

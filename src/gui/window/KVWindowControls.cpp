@@ -6,6 +6,7 @@
 #include "gui/window/CheckListView.h"
 #include "gui/window/ConsoleView.h"
 #include "gui/window/LabelColours.h"
+#include "gui/window/SplitterHandle.h"
 
 #include <QDate>
 #include <QEvent>
@@ -203,10 +204,9 @@ QWidget* KVWindow::createWidget(const ControlSpec& def) {
         return view;
     }
     case ControlKind::Canvas: {
-        auto* canvas = new QWidget(parent);
-        canvas->setCursor(Qt::SizeHorCursor);
-        canvas->installEventFilter(this); // the splitter drags
-        return canvas;
+        auto* handle = new SplitterHandle(parent);
+        handle->installEventFilter(this); // the splitter drags, by mouse and by keys
+        return handle;
     }
     }
     return new QWidget(parent);
@@ -218,7 +218,9 @@ void KVWindow::placeControl(const Control& c) const {
     QPoint origin;
     if (c.page >= 0 && c.widget->parentWidget())
         origin = c.widget->parentWidget()->mapTo(content, QPoint(0, 0));
-    c.widget->setGeometry(c.rect.translated(-origin));
+    // A splitter's handle is its grip's column along the lists' height.
+    const QRect r = c.kind == ControlKind::Canvas ? splitterArea(c) : c.rect;
+    c.widget->setGeometry(r.translated(-origin));
 }
 
 void KVWindow::placePageControls(int page) {

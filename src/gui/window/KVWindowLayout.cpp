@@ -13,6 +13,9 @@
 
 #include "gui/window/KVWindow.h"
 
+#include "gui/window/SplitterHandle.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <QWidget>
@@ -56,8 +59,33 @@ void KVWindow::setUpLayoutHandling() {
 
 // --- Splitters ---------------------------------------------------------------------------
 
+QRect KVWindow::splitterArea(const Control& c) const {
+    const SplitterSpec* def = splitterSpec(c.widget->objectName());
+    const QRect list = def ? controlRect(QString::fromLatin1(def->left)) : QRect();
+    if (list.isEmpty())
+        return c.rect;
+    return QRect(c.rect.left(), list.top(), c.rect.width(), list.height());
+}
+
+bool KVWindow::splitterKey(QObject* watched, QKeyEvent* key) {
+    const SplitterSpec* def = splitterSpec(watched->objectName());
+    if (!def || (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right))
+        return false;
+    // A step of the keyboard is a short drag, with the drag's limits.
+    const int step = (key->modifiers() & Qt::ShiftModifier) ? 50 : 10;
+    const int x = controlRect(QString::fromLatin1(def->splitter)).center().x();
+    dynamicSize(QString::fromLatin1(def->splitter), QString::fromLatin1(def->left),
+                QString::fromLatin1(def->right), QString::fromLatin1(def->followers),
+                def->minimumWidth, x);
+    dragSplitterTo(key->key() == Qt::Key_Left ? x - step : x + step);
+    splitterDrag.reset();
+    return true;
+}
+
 bool KVWindow::splitterEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && qobject_cast<SplitterHandle*>(watched))
+        return splitterKey(watched, static_cast<QKeyEvent*>(event));
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
         return false;

@@ -111,6 +111,28 @@ TEST_F(Layout, WideningTheWindowWidensBothListsOfEachPageAndCentresTheSplitters)
         EXPECT_EQ(rect(s).top(), y) << s;
 }
 
+// The handle is drawn along the lists' height, with the platform's splitter look, and the
+// arrow keys move it as a drag does, within the same limits.
+TEST_F(Layout, SplitterHandlesShowAlongTheListsAndMoveByKeyboard) {
+    window->showPage(1);
+    QWidget* handle = window->findControl("cnvSizerOnline");
+    const QRect projects = rect("ProjectList");
+    EXPECT_EQ(handle->height(), projects.height());
+    EXPECT_EQ(handle->width(), 6);
+    EXPECT_EQ(handle->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+
+    handle->setFocus();
+    QTest::keyClick(handle, Qt::Key_Right);
+    EXPECT_EQ(rect("ProjectList").width(), projects.width() + 10);
+    QTest::keyClick(handle, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(rect("ProjectList").width(), projects.width() - 40);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(handle, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(rect("ProjectList").width(), 222) << "the minimum width holds";
+    EXPECT_EQ(handle->mapTo(window->centralWidget(), QPoint(0, 0)).x(),
+              rect("cnvSizerOnline").left());
+}
+
 TEST_F(Layout, TheEndOfAResizeStoresTheBoundsWithTheHeightBelowTheFiltersButton) {
     window->move(40, 70);
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "core/model/AppCore.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QThread>
 #include <QTime>
@@ -13,7 +14,24 @@
 
 namespace kv {
 
-ProgressSupport::ProgressSupport(AppCore& app, QObject* parent) : QObject(parent), app(app) {}
+// The console lines that follow each other in the queue, delivered as one update.
+class ProgressSupport::LineBatch : public UiQueue::Batch {
+public:
+    explicit LineBatch(ProgressSupport* owner) : owner(owner) {}
+    void run() override {
+        for (const ConsoleLine& l : lines)
+            Q_EMIT owner->consoleLineAdded(l.text, l.filePath, l.failure);
+        Q_EMIT owner->consoleLinesAdded(lines);
+    }
+    ConsoleLines lines;
+
+private:
+    ProgressSupport* owner;
+};
+
+ProgressSupport::ProgressSupport(AppCore& app, QObject* parent) : QObject(parent), app(app) {
+    qRegisterMetaType<ConsoleLines>();
+}
 
 namespace {
 
@@ -74,10 +92,17 @@ void ProgressSupport::progressPercent(double fraction, const QString& text) {
 }
 
 void ProgressSupport::progressEvent(const QString& message, const QString& filePath, bool failure) {
-    const QString line = consoleLine(message);
+    ConsoleLine line{consoleLine(message), filePath, failure};
     if (consoleEcho)
-        consoleEcho(line, failure);
-    onUi([this, line, filePath, failure] { Q_EMIT consoleLineAdded(line, filePath, failure); });
+        consoleEcho(line.text, failure);
+    static const char kLines = 0; // the kind of the batches of lines
+    if (app.uiQueue.addToLastBatch(this, &kLines, [&line](UiQueue::Batch& b) {
+            static_cast<LineBatch&>(b).lines.append(std::move(line));
+        }))
+        return;
+    auto batch = std::make_shared<LineBatch>(this);
+    batch->lines.append(std::move(line));
+    app.uiQueue.postBatch(this, &kLines, std::move(batch));
 }
 
 bool ProgressSupport::progressCancelled() const {
@@ -94,6 +119,17 @@ void ProgressSupport::setJobLabel(const QString& text) {
 void ProgressSupport::cancel() {
     cancelled = true;
     onUi([this] { Q_EMIT cancelEnabledChanged(false); });
+}
+
+void ProgressSupport::endPause() const {
+    // The pause sleeps the job's own thread, never the UI thread, and ends when the
+    // application quits meanwhile.
+    if (QThread::currentThread() == thread())
+        return;
+    QElapsedTimer paused;
+    paused.start();
+    while (!app.mQuitting.load() && paused.elapsed() < endPauseMs.load())
+        QThread::msleep(ulong(std::clamp<qint64>(endPauseMs.load() - paused.elapsed(), 1, 10)));
 }
 
 void ProgressSupport::progressEnd(bool flag) {
@@ -114,10 +150,7 @@ void ProgressSupport::progressEnd(bool flag) {
             Q_EMIT percentChanged(100);
             Q_EMIT repaintRequested();
         });
-        // The pause sleeps the job's own thread, never the UI thread.
-        const bool onUiThread = QThread::currentThread() == thread();
-        if (!onUiThread && !app.mQuitting.load() && endPauseMs.load() > 0)
-            QThread::msleep(ulong(endPauseMs.load()));
+        endPause();
         progressPercent(0, QString());
         onUi([this, job] {
             Q_EMIT messageChanged(QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/ConsoleLine.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,7 +17,9 @@ class AppCore;
 //
 // Callable from any thread. Every display update is carried to the UI thread through the
 // application's UiQueue, so the updates arrive in the order they were made, also relative to
-// the window model's own updates. The cancel flag is set and read directly.
+// the window model's own updates. Console lines that follow each other arrive as one batch
+// (consoleLinesAdded), each of them also on its own (consoleLineAdded). The cancel flag is
+// set and read directly.
 class ProgressSupport : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +44,7 @@ public:
     // "[" + the time in the long format + "] " + message.
     static QString consoleLine(const QString& message);
 
-    // How long the full bar stays in view at the end of a job (500 ms).
+    // How long the full bar stays in view at the end of a job (500 ms); quitting cuts it short.
     void setEndPauseMilliseconds(int ms) { endPauseMs = ms; }
 
     // Called with every console line the moment it is made, on the thread that makes it (the
@@ -56,6 +60,8 @@ Q_SIGNALS:
     void percentChanged(int percent);
     void cancelEnabledChanged(bool enabled);
     void consoleLineAdded(const QString& line, const QString& filePath, bool failure);
+    // The same lines, once for each run of them: a display adds them in one step.
+    void consoleLinesAdded(const kv::ConsoleLines& lines);
     void repaintRequested();
     void onlineTotalsRequested();
     // Receivers compute the offline totals only while the "Offline Media" page shows.
@@ -64,7 +70,9 @@ Q_SIGNALS:
     void jobEnded(bool cancelled);
 
 private:
+    class LineBatch;
     void onUi(std::function<void()> f);
+    void endPause() const;
 
     AppCore& app;
     std::atomic<bool> cancelled{false};

@@ -10,11 +10,31 @@ UiQueue::UiQueue() {
 }
 
 void UiQueue::post(QObject* context, std::function<void()> update, bool now) {
+    enqueue(Update{context, std::move(update), nullptr, nullptr}, now);
+}
+
+bool UiQueue::addToLastBatch(QObject* context, const void* kind,
+                             const std::function<void(Batch&)>& add) {
+    QMutexLocker lock(&mutex);
+    if (pending.empty())
+        return false;
+    Update& last = pending.back();
+    if (!last.batch || last.kind != kind || last.context != context)
+        return false;
+    add(*last.batch);
+    return true;
+}
+
+void UiQueue::postBatch(QObject* context, const void* kind, std::shared_ptr<Batch> batch) {
+    enqueue(Update{context, {}, kind, std::move(batch)}, false);
+}
+
+void UiQueue::enqueue(Update update, bool now) {
     const bool onUiThread = QThread::currentThread() == thread();
     bool queueFlush = false, startGathering = false;
     {
         QMutexLocker lock(&mutex);
-        pending.push_back(Update{context, std::move(update)});
+        pending.push_back(std::move(update));
         if (onUiThread || now) {
             queueFlush = !flushQueued;
             flushQueued = true;
@@ -46,14 +66,21 @@ void UiQueue::flush() {
         gathering = false;
         flushQueued = false;
     }
+    if (running.empty())
+        return;
     // One at a time from the shared list: an update that opens a message box (and so an
     // event loop of its own) lets the ones after it run there, still in their order.
     while (!running.empty()) {
         Update next = std::move(running.front());
         running.pop_front();
-        if (next.context)
+        if (!next.context)
+            continue;
+        if (next.batch)
+            next.batch->run();
+        else
             next.run();
     }
+    Q_EMIT drained();
 }
 
 } // namespace kv

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace kv {
 
@@ -19,7 +20,12 @@ namespace kv {
 // pass of its event loop, as a queued call would. Whoever reads what the updates change on
 // the UI thread while a job runs, or once it ended, first runs those still waiting (`flush`).
 // An update whose object is gone is dropped.
+//
+// Items of one kind that follow each other (a job's console lines) gather into one batch
+// while the batch is the last update waiting: the UI thread then takes a run of thousands of
+// lines as one update, in its place in the order.
 class UiQueue : public QObject {
+    Q_OBJECT
 public:
     UiQueue();
 
@@ -29,14 +35,35 @@ public:
     // On the UI thread: runs every update made so far.
     void flush();
 
+    // A batch of items, delivered by `run` on the UI thread.
+    class Batch {
+    public:
+        virtual ~Batch() = default;
+        virtual void run() = 0;
+    };
+    // Callable from any thread: when the last update waiting is a batch of `kind` for
+    // `context`, calls `add` with it (under the queue's lock, so keep it short) and returns
+    // true; otherwise returns false, and the caller posts a new batch.
+    bool addToLastBatch(QObject* context, const void* kind, const std::function<void(Batch&)>& add);
+    void postBatch(QObject* context, const void* kind, std::shared_ptr<Batch> batch);
+
     // How long a job thread's updates gather before they run.
     static constexpr int kGatherMilliseconds = 20;
+
+Q_SIGNALS:
+    // On the UI thread, once the updates that a flush took have all run: a display that
+    // shows only the latest state of what they changed draws it then.
+    void drained();
 
 private:
     struct Update {
         QPointer<QObject> context;
         std::function<void()> run;
+        const void* kind = nullptr; // a batch's kind, or null
+        std::shared_ptr<Batch> batch;
     };
+    void enqueue(Update update, bool now);
+
     QMutex mutex;
     std::deque<Update> pending; // guarded by mutex
     bool gathering = false;     // guarded by mutex: the gather timer will run them

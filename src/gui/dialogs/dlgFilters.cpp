@@ -1,6 +1,7 @@
 #include "gui/dialogs/dlgFilters.h"
 
 #include "core/model/AppCore.h"
+#include "gui/dialogs/FitToFont.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -56,6 +57,14 @@ dlgFilters::dlgFilters(AppCore& app, std::function<void()> refresh, QWidget* par
     btnOK = placed(new QPushButton(QStringLiteral("OK"), this), "btnOK", {186, 210, 80, 20});
     btnOK->setDefault(true);
     btnCancel->setAutoDefault(false);
+    fitToFont(this, size(),
+              {{chkVideo},
+               {chkAudio},
+               {chkInclude},
+               {edtInclude},
+               {chkSkip},
+               {edtSkip},
+               {btnCancel, btnOK}});
 
     setTabOrder(chkInclude, edtInclude);
     setTabOrder(edtInclude, chkSkip);

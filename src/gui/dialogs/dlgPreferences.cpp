@@ -2,6 +2,8 @@
 
 #include "core/model/AppCore.h"
 #include "core/rules/FreeSpaceThresholds.h"
+#include "gui/dialogs/FitToFont.h"
+#include "gui/window/LabelColours.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -59,10 +61,12 @@ dlgPreferences::dlgPreferences(AppCore& app, std::function<void()> stored, QWidg
     btnCancel->setAutoDefault(false);
     for (QLabel* label : findChildren<QLabel*>()) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(p);
+        setLabelTextColour(label, false);
     }
+    fitToFont(this, size(),
+              {{findChild<QLabel*>(QStringLiteral("Label1")), sldYellow, txtYellow},
+               {findChild<QLabel*>(QStringLiteral("Label2")), sldRed, txtRed},
+               {btnCancel, btnOK}});
 
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, sldYellow);

@@ -1,6 +1,8 @@
 #include "gui/window/CheckListView.h"
 
 #include "core/model/CheckListModel.h"
+#include "gui/window/CutTextTooltipDelegate.h"
+#include "gui/window/RowColours.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -19,11 +21,8 @@ CheckListView::CheckListView(QWidget* parent) : QTreeView(parent) {
     setAllColumnsShowFocus(true);
     setTextElideMode(Qt::ElideRight);
     header()->setSectionsMovable(false);
+    setItemDelegate(new CutTextTooltipDelegate(this));
     header()->setStretchLastSection(false);
-}
-
-QColor CheckListView::evenRowColour() {
-    return QColor(0xF1, 0xF5, 0xF9);
 }
 
 void CheckListView::setCheckListModel(CheckListModel* model) {
@@ -36,6 +35,26 @@ void CheckListView::setCheckListModel(CheckListModel* model) {
     connect(model, &CheckListModel::sortAboutToStart, this, &CheckListView::dropSelection);
     connect(model, &QAbstractItemModel::layoutChanged, this, &CheckListView::selectChecked);
     connect(model, &QAbstractItemModel::rowsInserted, this, &CheckListView::selectChecked);
+    // Rows rebuilt or added come in the order the heading shows.
+    connect(model, &QAbstractItemModel::modelReset, this, &CheckListView::sortAgain);
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!sortQueued && sortIndicatorShown()) {
+            sortQueued = true; // once for a burst of additions
+            QMetaObject::invokeMethod(this, &CheckListView::sortAgain, Qt::QueuedConnection);
+        }
+    });
+}
+
+bool CheckListView::sortIndicatorShown() const {
+    return isSortingEnabled() && header()->isSortIndicatorShown() &&
+           header()->sortIndicatorSection() >= 0 &&
+           header()->sortIndicatorSection() < model()->columnCount();
+}
+
+void CheckListView::sortAgain() {
+    sortQueued = false;
+    if (listModel && sortIndicatorShown())
+        listModel->sort(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
 }
 
 void CheckListView::selectChecked() {
@@ -86,7 +105,7 @@ void CheckListView::onSelectionChanged() {
 
 void CheckListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
-    painter->fillRect(option.rect, index.row() % 2 == 0 ? evenRowColour() : QColor(Qt::white));
+    painter->fillRect(option.rect, RowColours::of(palette()).forRow(index.row()));
     QTreeView::drawRow(painter, option, index);
 }
 

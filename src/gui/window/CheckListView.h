@@ -8,7 +8,7 @@ class CheckListModel;
 
 // A list of the main window with a check box in column 0. The view's selection always
 // equals the model's check flags: selecting rows checks them, checking a box selects its
-// row. Clicking a check box toggles only that row. Rows alternate #F1F5F9 and white.
+// row. Clicking a check box toggles only that row. Rows alternate as RowColours says.
 class CheckListView : public QTreeView {
     Q_OBJECT
 public:
@@ -22,8 +22,6 @@ public:
     // Check boxes follow the selection (ListCheckSelected).
     void checkSelected();
 
-    static QColor evenRowColour();
-
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
@@ -35,10 +33,13 @@ private:
     bool overCheckIndicator(const QPoint& pos, QModelIndex* index) const;
     void onSelectionChanged();
     void dropSelection();
+    bool sortIndicatorShown() const;
+    void sortAgain();
 
     CheckListModel* listModel = nullptr;
     bool syncing = false;
     bool pressOnIndicator = false;
+    bool sortQueued = false;
 };
 
 } // namespace kv

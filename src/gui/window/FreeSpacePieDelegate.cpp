@@ -3,6 +3,7 @@
 #include "core/base/NumberText.h"
 #include "core/model/AppCore.h"
 #include "gui/window/FreeSpacePie.h"
+#include "gui/window/RowColours.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -40,7 +41,9 @@ void FreeSpacePieDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawPolygon(pie.wedge);
     }
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(Qt::black);
+    // The outline stands out from the row in a dark palette too.
+    painter->setPen(RowColours::isDark(opt.palette) ? opt.palette.color(QPalette::Text)
+                                                    : QColor(Qt::black));
     painter->drawEllipse(pie.disc);
 
     if (!pie.text.isEmpty()) {

@@ -8,11 +8,13 @@
 #include "gui/app/MainMenu.h"
 #include "gui/dialogs/MessageBox.h"
 #include "gui/window/CheckListView.h"
+#include "gui/window/ProgressDisplay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QTabWidget>
@@ -26,8 +28,10 @@ KVWindow::KVWindow(AppCore& app, MainMenu* menu, QWidget* parent)
     if (menuBar_)
         setMenuBar(menuBar_);
     createControls();
-    resize(kDesignedWidth, kDesignedHeight + menuBarHeight());
-    setMinimumSize(kMinimumWidth, kMinimumHeight + menuBarHeight());
+    // Designed for the font: wider or taller when the captions need it.
+    resize(designedContent.width(), designedContent.height() + menuBarHeight());
+    setMinimumSize(kMinimumWidth + designedContent.width() - kDesignedWidth,
+                   kMinimumHeight + menuBarHeight());
     setMaximumSize(kMaximumSize, kMaximumSize);
 
     tmrDeferRefresh.setObjectName(QStringLiteral("tmrDeferRefresh"));
@@ -54,17 +58,22 @@ KVWindow::~KVWindow() {
 
 void KVWindow::connectModel() {
     ProgressSupport& progress = windowModel.progress;
-    connect(&progress, &ProgressSupport::jobTitleChanged, this,
-            [this](const QString& t) { setLabelText(QStringLiteral("theJobFld"), t); });
-    connect(&progress, &ProgressSupport::messageChanged, this,
-            [this](const QString& t) { setLabelText(QStringLiteral("txtMessage"), t); });
-    connect(&progress, &ProgressSupport::percentChanged, this, [this](int percent) {
-        control<QProgressBar>(QStringLiteral("theProgress"))->setValue(percent);
-    });
+    // The title, message and bar show the latest state once a run of updates has been taken;
+    // Cancel and the console follow every update.
+    progressDisplay = new ProgressDisplay(
+        control<QLabel>(QStringLiteral("theJobFld")), control<QLabel>(QStringLiteral("txtMessage")),
+        control<QProgressBar>(QStringLiteral("theProgress")), this);
+    connect(&progress, &ProgressSupport::jobTitleChanged, progressDisplay,
+            &ProgressDisplay::setTitle);
+    connect(&progress, &ProgressSupport::messageChanged, progressDisplay,
+            &ProgressDisplay::setMessage);
+    connect(&progress, &ProgressSupport::percentChanged, progressDisplay,
+            &ProgressDisplay::setPercent);
+    connect(&app.uiQueue, &UiQueue::drained, progressDisplay, &ProgressDisplay::updatesRan);
     connect(&progress, &ProgressSupport::cancelEnabledChanged, this,
             [this](bool on) { setControlEnabled(QStringLiteral("btnCancel"), on); });
-    connect(&progress, &ProgressSupport::consoleLineAdded, this,
-            [this](const QString& line, const QString& path, bool) { addConsoleLine(line, path); });
+    connect(&progress, &ProgressSupport::consoleLinesAdded, this, &KVWindow::addConsoleLines);
+    connect(&windowModel, &WindowModel::workersIdle, this, &KVWindow::jobsEnded);
     connect(&progress, &ProgressSupport::repaintRequested, this, [this] { update(); });
     connect(&progress, &ProgressSupport::onlineTotalsRequested, this, &KVWindow::doOnlineTotals);
     connect(&progress, &ProgressSupport::offlineTotalsRequested, this, [this] {

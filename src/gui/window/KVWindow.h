@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/control/WindowModel.h"
+#include "core/model/ConsoleModel.h"
 #include "core/model/ListId.h"
 #include "core/rules/SplitterDrag.h"
 #include "gui/window/ControlCatalog.h"
@@ -11,6 +12,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -22,6 +24,8 @@ namespace kv {
 
 class AppCore;
 class CheckListView;
+class ConsoleView;
+class ProgressDisplay;
 class MainMenu;
 class dlgFilters;
 struct ReportSnapshot;
@@ -62,6 +66,8 @@ public:
     // window system reports the new size.
     void resizeContent(int height);
     int menuBarHeight() const;
+    // The content's size as designed for the window's font (836 by 446 at the designed font).
+    QSize designedContentSize() const { return designedContent; }
     void setContentMinimumHeight(int height);
 
     int currentPage() const;
@@ -101,6 +107,8 @@ public:
     void tmrButtonEnabler_Action();
     void Event_EnableMenuItems();
     QStringList consoleLines() const;
+    ConsoleModel& consoleModel() { return console; }
+    ConsoleView* consoleView() const;
 
     // --- Check-box lists ---------------------------------------------------------------
     void ListCheckSelectAll(ListId list, bool state);
@@ -153,6 +161,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -162,36 +171,53 @@ private:
         int page = -1;
         QRect rect; // window coordinates
         int anchors = 0;
+        int options = 0;
     };
 
     void createControls();
+    void applyTextColours();
+    // The layout for the font: the room each caption needs, the pages' areas, the rows.
+    void layOutForFont();
+    QSize textRoom(const QString& name) const;
+    QRect pageArea(int page) const;
+    int packRowGroup(const QVector<QStringList>& columns);
     QWidget* createWidget(const ControlSpec& def);
     void placeControl(const Control& c) const;
     void placePageControls(int page);
     void anchorControls(QSize oldSize, QSize newSize);
+    void shareWidthChange(int dw);
     Control* entry(const QString& name);
     const Control* entry(const QString& name) const;
     void connectModel();
     void connectControls();
     void AddMenuHandlers();
     void applyStoredBounds();
-    void addConsoleLine(const QString& line, const QString& filePath);
+    void addConsoleLines(const ConsoleLines& lines);
+    // No job is left: the progress area shows the end, Cancel is off, "Locate Folder..." on.
+    void jobsEnded();
     void showPlaceholder(const QString& what);
     void setUpLayoutHandling();
     bool splitterEvent(QObject* watched, QEvent* event);
+    bool splitterKey(QObject* watched, QKeyEvent* key);
+    QRect splitterArea(const Control& c) const;
     void dragSplitterTo(int pointerX);
     void anchorForConsole();
     // Whether opening the console unanchors a control of this kind from the bottom (and
     // the end of a resize with the console hidden anchors it again).
     static bool consoleLiftsBottomAnchor(ControlKind kind);
     void storeBounds();
+    // How much taller opening the console makes the window, so that it stays on the screen.
+    int consoleGrowth(int wanted);
 
     WindowModel windowModel;
+    ConsoleModel console;
+    ProgressDisplay* progressDisplay = nullptr;
     MainMenu* menuBar_;
     QWidget* content = nullptr;
     QVector<Control> controls;
     QHash<QString, int> controlIndex; // name -> last control of that name
     QSize lastContentSize;
+    QSize designedContent{kDesignedWidth, kDesignedHeight}; // the designed size for the font
     bool consoleOpen = false;
     bool closing = false;
     QSize expectedContentSize; // a size the window's own code asked for

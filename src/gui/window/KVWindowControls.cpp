@@ -4,22 +4,25 @@
 #include "gui/window/KVWindow.h"
 
 #include "gui/window/CheckListView.h"
+#include "gui/window/ConsoleView.h"
+#include "gui/window/LabelColours.h"
+#include "gui/window/SplitterHandle.h"
 
+#include <QDate>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
 namespace kv {
 
 namespace {
-
-const QColor kDarkGrey(0x3F, 0x3F, 0x3F);
 
 ListId listIdOf(const QString& name) {
     static const QHash<QString, ListId> ids = {
@@ -40,10 +43,38 @@ void sortByHeading(CheckListView* view) {
     view->setSortingEnabled(true);
 }
 
-// Column widths as designed: column 0 takes what the others leave.
+// The widest short date of a year in the locale's format (the file lists' "Date" cells).
+QStringList shortDates() {
+    QStringList out;
+    const QLocale locale;
+    for (int month = 1; month <= 12; ++month)
+        out << locale.toString(QDate(2028, month, 28), QLocale::ShortFormat);
+    return out;
+}
+
+// A column's width: as designed, or wider when its heading (with the sort mark) or the
+// widest of the sample texts needs more at the list's font.
+int columnWidth(const CheckListView* view, int column, int designed, const QStringList& samples) {
+    const QFontMetrics cells = view->fontMetrics();
+    const QHeaderView* h = view->header();
+    QStyle* style = view->style();
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    int needed = 0;
+    for (const QString& s : samples)
+        needed = std::max(needed, cells.horizontalAdvance(s) + 2 * textMargin);
+    const QString heading = view->model()->headerData(column, Qt::Horizontal).toString();
+    const int headerMargin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int mark = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+    needed =
+        std::max(needed, h->fontMetrics().horizontalAdvance(heading) + 3 * headerMargin + mark);
+    return std::max(designed, needed);
+}
+
+// Column widths as designed, grown to the font: column 0 takes what the others leave.
 void setUpColumns(CheckListView* view, ListId id) {
     QHeaderView* h = view->header();
     h->setMinimumSectionSize(20);
+    const QStringList sizes = {QStringLiteral("1023.99 MB")};
     switch (id) {
     case ListId::Volumes:
         h->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -52,14 +83,17 @@ void setUpColumns(CheckListView* view, ListId id) {
         break;
     case ListId::MediaFolders:
         h->setSectionResizeMode(QHeaderView::Stretch);
+        // The paths differ at their ends: they are cut in the middle.
+        view->setTextElideMode(Qt::ElideMiddle);
+        sortByHeading(view);
         break;
     case ListId::Projects:
     case ListId::OfflineProjects:
         h->setSectionResizeMode(0, QHeaderView::Stretch);
         h->setSectionResizeMode(1, QHeaderView::Interactive);
         h->setSectionResizeMode(2, QHeaderView::Interactive);
-        h->resizeSection(1, 50);
-        h->resizeSection(2, 100);
+        h->resizeSection(1, columnWidth(view, 1, 50, {QStringLiteral("99999")}));
+        h->resizeSection(2, columnWidth(view, 2, 100, sizes));
         sortByHeading(view);
         break;
     case ListId::Files:
@@ -67,8 +101,9 @@ void setUpColumns(CheckListView* view, ListId id) {
         h->setSectionResizeMode(0, QHeaderView::Stretch);
         h->setSectionResizeMode(1, QHeaderView::Interactive);
         h->setSectionResizeMode(2, QHeaderView::Interactive);
-        h->resizeSection(1, 70);
-        h->resizeSection(2, 70);
+        h->resizeSection(1, columnWidth(view, 1, 70, sizes));
+        h->resizeSection(2, columnWidth(view, 2, 70, shortDates()));
+        view->setTextElideMode(Qt::ElideMiddle); // the names differ at their ends
         sortByHeading(view);
         break;
     }
@@ -90,6 +125,7 @@ void KVWindow::createControls() {
         c.page = def.page;
         c.rect = def.rect;
         c.anchors = def.anchors;
+        c.options = def.options;
         c.widget = createWidget(def);
         c.widget->setObjectName(QString::fromLatin1(def.name));
         if (def.options & StartsDisabled)
@@ -100,6 +136,7 @@ void KVWindow::createControls() {
         if (def.options & StartsHidden)
             c.widget->hide();
     }
+    layOutForFont();
     setUpLayoutHandling();
 }
 
@@ -126,9 +163,7 @@ QWidget* KVWindow::createWidget(const ControlSpec& def) {
         auto* label = new QLabel(caption, parent);
         label->setAlignment(((def.options & RightAligned) ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignVCenter);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, (def.options & DarkGrey) ? kDarkGrey : QColor(Qt::black));
-        label->setPalette(p);
+        setLabelTextColour(label, def.options & DarkGrey);
         return label;
     }
     case ControlKind::PushButton: {
@@ -158,16 +193,9 @@ QWidget* KVWindow::createWidget(const ControlSpec& def) {
     }
     case ControlKind::ListBox: {
         if (QLatin1String(def.name) == QLatin1String("listNotes")) {
-            auto* console = new QListWidget(parent);
-            console->setSelectionMode(QAbstractItemView::SingleSelection);
-            console->setUniformItemSizes(true);
-            // Rows alternate as in the other lists, from #F1F5F9.
-            console->setAlternatingRowColors(true);
-            QPalette rows = console->palette();
-            rows.setColor(QPalette::Base, CheckListView::evenRowColour());
-            rows.setColor(QPalette::AlternateBase, Qt::white);
-            console->setPalette(rows);
-            return console;
+            auto* view = new ConsoleView(parent);
+            view->setModel(&console);
+            return view;
         }
         auto* view = new CheckListView(parent);
         const ListId id = listIdOf(QString::fromLatin1(def.name));
@@ -176,10 +204,9 @@ QWidget* KVWindow::createWidget(const ControlSpec& def) {
         return view;
     }
     case ControlKind::Canvas: {
-        auto* canvas = new QWidget(parent);
-        canvas->setCursor(Qt::SizeHorCursor);
-        canvas->installEventFilter(this); // the splitter drags
-        return canvas;
+        auto* handle = new SplitterHandle(parent);
+        handle->installEventFilter(this); // the splitter drags, by mouse and by keys
+        return handle;
     }
     }
     return new QWidget(parent);
@@ -191,13 +218,27 @@ void KVWindow::placeControl(const Control& c) const {
     QPoint origin;
     if (c.page >= 0 && c.widget->parentWidget())
         origin = c.widget->parentWidget()->mapTo(content, QPoint(0, 0));
-    c.widget->setGeometry(c.rect.translated(-origin));
+    // A splitter's handle is its grip's column along the lists' height.
+    const QRect r = c.kind == ControlKind::Canvas ? splitterArea(c) : c.rect;
+    c.widget->setGeometry(r.translated(-origin));
 }
 
 void KVWindow::placePageControls(int page) {
     for (const Control& c : controls)
         if (c.page == page)
             placeControl(c);
+}
+
+void KVWindow::applyTextColours() {
+    for (const Control& c : controls)
+        if (c.kind == ControlKind::Label)
+            setLabelTextColour(c.widget, c.options & DarkGrey);
+}
+
+void KVWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyTextColours(); // a dark palette or a light one: the labels follow it
 }
 
 bool KVWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -242,6 +283,8 @@ void KVWindow::anchorControls(QSize oldSize, QSize newSize) {
             r.moveTop(r.top() + dh);
         c.rect = r;
     }
+    if (dw != 0)
+        shareWidthChange(dw); // both lists of a page grow with the window
     for (const Control& c : controls)
         placeControl(c);
 }

@@ -13,8 +13,13 @@
 
 #include "gui/window/KVWindow.h"
 
+#include "gui/window/SplitterHandle.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
+
 #include <QWidget>
+#include <cmath>
 
 namespace kv {
 
@@ -54,8 +59,33 @@ void KVWindow::setUpLayoutHandling() {
 
 // --- Splitters ---------------------------------------------------------------------------
 
+QRect KVWindow::splitterArea(const Control& c) const {
+    const SplitterSpec* def = splitterSpec(c.widget->objectName());
+    const QRect list = def ? controlRect(QString::fromLatin1(def->left)) : QRect();
+    if (list.isEmpty())
+        return c.rect;
+    return QRect(c.rect.left(), list.top(), c.rect.width(), list.height());
+}
+
+bool KVWindow::splitterKey(QObject* watched, QKeyEvent* key) {
+    const SplitterSpec* def = splitterSpec(watched->objectName());
+    if (!def || (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right))
+        return false;
+    // A step of the keyboard is a short drag, with the drag's limits.
+    const int step = (key->modifiers() & Qt::ShiftModifier) ? 50 : 10;
+    const int x = controlRect(QString::fromLatin1(def->splitter)).center().x();
+    dynamicSize(QString::fromLatin1(def->splitter), QString::fromLatin1(def->left),
+                QString::fromLatin1(def->right), QString::fromLatin1(def->followers),
+                def->minimumWidth, x);
+    dragSplitterTo(key->key() == Qt::Key_Left ? x - step : x + step);
+    splitterDrag.reset();
+    return true;
+}
+
 bool KVWindow::splitterEvent(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && qobject_cast<SplitterHandle*>(watched))
+        return splitterKey(watched, static_cast<QKeyEvent*>(event));
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
         return false;
@@ -104,6 +134,29 @@ void KVWindow::dragSplitterTo(int pointerX) {
         QRect r = controlRect(name);
         r.moveLeft(left);
         setControlRect(name, r);
+    }
+}
+
+void KVWindow::shareWidthChange(int dw) {
+    // Anchoring has given the whole change to the right list; the left one takes its share,
+    // in proportion to the two widths, and the splitter and its followers move with it.
+    for (const SplitterSpec& s : kSplitters) {
+        Control* left = entry(QString::fromLatin1(s.left));
+        Control* right = entry(QString::fromLatin1(s.right));
+        Control* handle = entry(QString::fromLatin1(s.splitter));
+        const int leftWidth = left->rect.width(), rightWidth = right->rect.width() - dw;
+        if (leftWidth + rightWidth <= 0)
+            continue;
+        int share = int(std::lround(double(dw) * leftWidth / (leftWidth + rightWidth)));
+        share = std::max(share, s.minimumWidth - leftWidth); // never below its minimum
+        share = std::min(share, right->rect.width() - s.minimumWidth);
+        left->rect.setWidth(leftWidth + share);
+        right->rect.setLeft(right->rect.left() + share);
+        handle->rect.translate(share, 0);
+        for (const SplitterDrag::Follower& f :
+             SplitterDrag::parseFollowers(QString::fromLatin1(s.followers)))
+            if (Control* c = f.name.isEmpty() ? nullptr : entry(f.name))
+                c->rect.translate(int(share * f.factor), 0);
     }
 }
 

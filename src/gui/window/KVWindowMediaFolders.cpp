@@ -41,6 +41,7 @@ void KVWindow::btnAddFolder_Action() {
          QStringLiteral("Locate A Media Folder"), QStringLiteral("Cancel"), QStringLiteral("/")});
     if (folder.isEmpty())
         return;
+    setControlEnabled(QStringLiteral("btnAddFolder"), false); // until the job has ended
     windowModel.startWorker(
         new LocateFolderThread(windowModel, folder, platform::volumeSource().mountPoints()));
 }

@@ -4,10 +4,12 @@
 
 #include "gui/app/MainMenu.h"
 #include "gui/window/CheckListView.h"
+#include "gui/window/ConsoleView.h"
+#include "gui/window/ProgressDisplay.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QListWidget>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -18,21 +20,24 @@ void KVWindow::btnCancel_Action() {
     setControlEnabled(QStringLiteral("btnCancel"), false);
 }
 
-void KVWindow::addConsoleLine(const QString& line, const QString& filePath) {
-    auto* console = control<QListWidget>(QStringLiteral("listNotes"));
-    auto* item = new QListWidgetItem(line);
-    if (!filePath.isEmpty())
-        item->setData(Qt::UserRole, filePath);
-    console->addItem(item);
-    console->scrollToBottom();
+void KVWindow::addConsoleLines(const ConsoleLines& lines) {
+    // One insertion and one scroll for a run of lines.
+    console.appendLines(lines);
+    consoleView()->scrollToBottom();
 }
 
 QStringList KVWindow::consoleLines() const {
-    QStringList out;
-    const auto* console = control<QListWidget>(QStringLiteral("listNotes"));
-    for (int i = 0; i < console->count(); ++i)
-        out << console->item(i)->text();
-    return out;
+    return console.texts();
+}
+
+ConsoleView* KVWindow::consoleView() const {
+    return control<ConsoleView>(QStringLiteral("listNotes"));
+}
+
+void KVWindow::jobsEnded() {
+    progressDisplay->showNow();
+    setControlEnabled(QStringLiteral("btnCancel"), false);
+    setControlEnabled(QStringLiteral("btnAddFolder"), true);
 }
 
 void KVWindow::discloseConsole_Action() {
@@ -47,7 +52,7 @@ void KVWindow::discloseConsole_Action() {
         for (Control& c : controls)
             if (consoleLiftsBottomAnchor(c.kind))
                 c.anchors &= ~AnchorBottom;
-        const int height = contentSize().height() + 150;
+        const int height = contentSize().height() + consoleGrowth(150);
         resizeContent(height);
         QRect r = controlRect(notes);
         r.moveTop(filtersTop + 50);
@@ -69,6 +74,25 @@ void KVWindow::discloseConsole_Action() {
     }
 }
 
+int KVWindow::consoleGrowth(int wanted) {
+    // The window's bottom edge stays on the screen, where it can be dragged: the window
+    // moves up first, and the console takes what is left (a few lines at least).
+    const QScreen* s = screen();
+    if (!s)
+        return wanted;
+    const QRect available = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    int overflow = frame.bottom() + wanted - available.bottom();
+    if (overflow <= 0)
+        return wanted;
+    const int up = std::clamp(frame.top() - available.top(), 0, overflow);
+    if (up > 0) {
+        move(x(), y() - up);
+        overflow -= up;
+    }
+    return std::max(wanted - overflow, 50);
+}
+
 void KVWindow::EnableControls(bool on) {
     setControlEnabled(QStringLiteral("tabMain"), on);
     for (const Control& c : controls) {
@@ -82,14 +106,12 @@ void KVWindow::EnableControls(bool on) {
 }
 
 void KVWindow::tmrButtonEnabler_Action() {
+    // "Locate Folder..." is there whenever no job runs, whatever the list holds.
+    setControlEnabled(QStringLiteral("btnAddFolder"), windowModel.runningWorkers() == 0);
     switch (currentPage()) {
     case 0:
-        if (windowModel.list(ListId::MediaFolders).anyChecked()) {
-            setControlEnabled(QStringLiteral("btnAnalyzeOnline"), true);
-            setControlEnabled(QStringLiteral("btnAddFolder"), true);
-        } else {
-            setControlEnabled(QStringLiteral("btnAnalyzeOnline"), false);
-        }
+        setControlEnabled(QStringLiteral("btnAnalyzeOnline"),
+                          windowModel.list(ListId::MediaFolders).anyChecked());
         break;
     case 1:
         if (windowModel.list(ListId::Files).anyChecked()) {

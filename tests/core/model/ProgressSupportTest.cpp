@@ -85,6 +85,36 @@ TEST_F(ProgressSupportTest, UpdatesFromAWorkerArriveInTheOrderTheyWereMade) {
     }
 }
 
+// A job's lines that follow each other reach the UI thread as one batch (one insertion into
+// the console for thousands of lines); any other update between them starts a new batch, so
+// the order holds.
+TEST_F(ProgressSupportTest, LinesThatFollowEachOtherArriveAsOneBatchInTheirPlace) {
+    QList<int> batchSizes;
+    QStringList batchLines;
+    QObject::connect(&progress, &ProgressSupport::consoleLinesAdded,
+                     [&](const kv::ConsoleLines& lines) {
+                         batchSizes << int(lines.size());
+                         for (const kv::ConsoleLine& l : lines)
+                             batchLines << l.text.mid(l.text.indexOf("] ") + 2) + "@" + l.filePath +
+                                               (l.failure ? "!" : "");
+                     });
+    runOnThread([&] {
+        for (int i = 0; i < 3000; ++i)
+            progress.progressEvent("Moved: " + QString::number(i), "/V/" + QString::number(i));
+        progress.progressPercent(0.5, "half");
+        progress.progressEvent("Locked File: x", "/V/x", true);
+    });
+    EXPECT_EQ(batchSizes, (QList<int>{3000, 1}));
+    ASSERT_EQ(batchLines.size(), 3001);
+    EXPECT_EQ(batchLines[0], "Moved: 0@/V/0");
+    EXPECT_EQ(batchLines[2999], "Moved: 2999@/V/2999");
+    EXPECT_EQ(batchLines[3000], "Locked File: x@/V/x!");
+    // Each line is also given on its own, and the percent keeps its place between them.
+    ASSERT_EQ(display.log.size(), 3003);
+    EXPECT_EQ(display.log[3000], "percent:50");
+    EXPECT_EQ(display.log[3002], "line:Locked File: x@/V/x");
+}
+
 TEST_F(ProgressSupportTest, ACancelledJobEndsWithCancelledAndKeepsItsJobCode) {
     progress.setEndPauseMilliseconds(0);
     app.whatFunction = kv::JobFindMediaFolders;
@@ -147,6 +177,17 @@ TEST_F(ProgressSupportTest, TheEndPauseSleepsTheWorkerNeverTheUiThread) {
     t.restart();
     progress.progressEnd(true);
     EXPECT_LT(t.elapsed(), 200) << "called on the UI thread, no pause";
+
+    // Quitting cuts the pause short: the job is not kept from stopping.
+    progress.setEndPauseMilliseconds(60000);
+    QThread* job = QThread::create([&] { progress.progressEnd(true); });
+    job->start();
+    QThread::msleep(50);
+    t.restart();
+    app.mQuitting = true;
+    EXPECT_TRUE(job->wait(5000));
+    EXPECT_LT(t.elapsed(), 1000);
+    delete job;
 }
 
 TEST_F(ProgressSupportTest, QuittingCountsAsACancelRequest) {

@@ -1,13 +1,14 @@
+#include "gui/window/ConsoleView.h"
 #include "support/UntilCancelledWorker.h"
 #include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -62,16 +63,28 @@ TEST_F(StoredBounds, AreAppliedAndMoveTheBottomAnchoredControls) {
     EXPECT_EQ(window->controlRect("btnFilters"), QRect(39, 404 + 54, 104, 21));
     EXPECT_EQ(window->controlRect("btnCancel"), QRect(621 + 64, 415 + 54, 89, 21));
     EXPECT_EQ(window->controlRect("theProgress"), QRect(239, 421 + 54, 359 + 64, 16));
-    EXPECT_EQ(window->controlRect("VolumeList"), QRect(42, 55, 240, 247 + 54));
-    EXPECT_EQ(window->controlRect("cnvSizerVolumes"), QRect(285, 190, 6, 6));
-    EXPECT_EQ(window->controlRect("MediaFolderList"), QRect(294, 55, 500 + 64, 247 + 54));
+    // The two lists share the 64: 240 / 740 of it (21) for the volume list.
+    EXPECT_EQ(window->controlRect("VolumeList"), QRect(42, 55, 240 + 21, 247 + 54));
+    EXPECT_EQ(window->controlRect("cnvSizerVolumes").left(), 285 + 21);
+    EXPECT_EQ(window->controlRect("MediaFolderList"), QRect(294 + 21, 55, 500 + 43, 247 + 54));
 }
 
 TEST_F(KVWindowTest, CreatesEveryControlOfTheCatalogueWithItsCaptionAndState) {
+    // At the designed size; a caption, value or button only as far moved or grown as its
+    // text needs at this font (what it needs is checked in TextFitsTest).
+    EXPECT_EQ(window->designedContentSize(), QSize(836, 446));
     for (const ControlSpec& def : mainWindowControls()) {
         QWidget* w = window->findControl(QString::fromLatin1(def.name));
         ASSERT_NE(w, nullptr) << def.name;
-        EXPECT_EQ(window->controlRect(def.name), def.rect) << def.name;
+        const QRect r = window->controlRect(def.name);
+        if (def.kind == ControlKind::Label || def.kind == ControlKind::PushButton ||
+            def.kind == ControlKind::BevelButton) {
+            EXPECT_EQ(r.top(), def.rect.top()) << def.name;
+            EXPECT_GE(r.width(), def.rect.width()) << def.name;
+            EXPECT_LE(std::abs(r.center().x() - def.rect.center().x()), 40) << def.name;
+        } else {
+            EXPECT_EQ(r, def.rect) << def.name;
+        }
         EXPECT_EQ(w->isEnabledTo(w->parentWidget()), !(def.options & StartsDisabled)) << def.name;
         if (auto* label = qobject_cast<QLabel*>(w)) {
             EXPECT_EQ(label->text(), QString::fromUtf8(def.caption)) << def.name;
@@ -250,20 +263,22 @@ TEST_F(KVWindowTest, JobProgressAndTheCancelButtonReachTheWindow) {
     EXPECT_EQ(window->control<QProgressBar>("theProgress")->value(), 43);
     auto* cancel = window->control<QPushButton>("btnCancel");
     EXPECT_TRUE(cancel->isEnabled());
-    auto* console = window->control<QListWidget>("listNotes");
-    ASSERT_EQ(console->count(), 1);
-    EXPECT_TRUE(console->item(0)->text().endsWith("] Moved: A001.mxf"));
-    EXPECT_EQ(console->item(0)->data(Qt::UserRole).toString(), "/V/Kelvara Offline/P/A001.mxf");
+    const ConsoleModel& console = window->consoleModel();
+    ASSERT_EQ(console.count(), 1);
+    EXPECT_TRUE(console.text(0).endsWith("] Moved: A001.mxf"));
+    EXPECT_EQ(console.index(0).data(ConsoleModel::FilePathRole).toString(),
+              "/V/Kelvara Offline/P/A001.mxf");
     p.progressEvent("Moved: A002.mxf");
     QCoreApplication::processEvents();
     window->show();
     QTest::mouseClick(window->control<QToolButton>("discloseConsole"), Qt::LeftButton);
-    ASSERT_TRUE(console->isVisible());
-    const QImage shot = console->viewport()->grab().toImage();
-    const int x = console->viewport()->width() - 5; // clear of the text
-    EXPECT_EQ(QColor(shot.pixel(x, console->visualItemRect(console->item(0)).center().y())),
+    ConsoleView* view = window->consoleView();
+    ASSERT_TRUE(view->isVisible());
+    const QImage shot = view->viewport()->grab().toImage();
+    const int x = view->viewport()->width() - 5; // clear of the text
+    EXPECT_EQ(QColor(shot.pixel(x, view->visualRect(console.index(0)).center().y())),
               QColor(0xF1, 0xF5, 0xF9));
-    EXPECT_EQ(QColor(shot.pixel(x, console->visualItemRect(console->item(1)).center().y())),
+    EXPECT_EQ(QColor(shot.pixel(x, view->visualRect(console.index(1)).center().y())),
               QColor(Qt::white));
 
     window->show();
@@ -306,6 +321,34 @@ TEST_F(KVWindowTest, TheConsoleDisclosureGrowsAndShrinksTheWindow) {
     EXPECT_FALSE(window->findControl("listNotes")->isVisible());
     EXPECT_EQ(window->contentSize().height(), filtersTop + 40);
     EXPECT_EQ(window->minimumHeight() - window->menuBarHeight(), 300);
+}
+
+TEST_F(KVWindowTest, TheConsoleNeverPushesTheWindowOffTheScreen) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect screen = window->screen()->availableGeometry();
+    auto* triangle = window->control<QToolButton>("discloseConsole");
+    const int before = window->contentSize().height();
+
+    // Near the bottom of the screen: the window moves up and grows by the whole 150.
+    window->move(10, screen.bottom() - window->frameGeometry().height() - 20);
+    ASSERT_TRUE(test::waitFor([&] { return window->frameGeometry().bottom() < screen.bottom(); }));
+    QTest::mouseClick(triangle, Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return window->contentSize().height() == before + 150; }));
+    EXPECT_LE(window->frameGeometry().bottom(), screen.bottom());
+    QTest::mouseClick(triangle, Qt::LeftButton);
+
+    // As tall as the screen allows: the console takes what is left, and the window's bottom
+    // edge stays where it can be dragged to make it smaller again.
+    const int tall = screen.height() - (window->frameGeometry().height() - before) - 100;
+    window->resize(window->width(), tall + window->menuBarHeight());
+    window->move(10, screen.top());
+    ASSERT_TRUE(test::waitFor([&] { return window->contentSize().height() == tall; }));
+    QTest::mouseClick(triangle, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_LE(window->frameGeometry().bottom(), screen.bottom());
+    EXPECT_LT(window->contentSize().height(), tall + 150);
+    EXPECT_LT(window->minimumHeight(), window->height()) << "it can be made smaller again";
 }
 
 // A job whose last update closes the window (as a failed destination lookup does): the

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace kv;
 
 namespace {
@@ -81,23 +83,54 @@ TEST_F(Layout, SplittersStopAtTheMinimumWidthAndMoveTheButtonsOfTheRightList) {
     }
 }
 
-TEST_F(Layout, WideningTheWindowWidensOnlyTheRightListsAndCentresTheSplitters) {
+// Both lists of a page share a change of the window's width in proportion to their widths
+// (the left ones used to keep theirs, cutting project names in a wide window); the splitter
+// and the buttons under the right list move with the left list's edge.
+TEST_F(Layout, WideningTheWindowWidensBothListsOfEachPageAndCentresTheSplitters) {
     window->showPage(1);
     drag("cnvSizerOnline", 30);
     const QRect projects = rect("ProjectList"), files = rect("FileList");
-    const QRect handle = rect("cnvSizerOnline");
+    const QRect handle = rect("cnvSizerOnline"), allFiles = rect("btnAllFiles");
     const QSize before = window->contentSize();
     userResize(before.width() + 100, before.height() + 100);
-    EXPECT_EQ(rect("ProjectList"), projects.adjusted(0, 0, 0, 100));
-    EXPECT_EQ(rect("FileList"), files.adjusted(0, 0, 100, 100));
-    EXPECT_EQ(rect("cnvSizerOnline").left(), handle.left());
-    EXPECT_EQ(rect("MediaFolderList").width(), 500 + 100);
-    EXPECT_EQ(rect("VolumeList").width(), 240);
+    const int share =
+        int(std::lround(100.0 * projects.width() / (projects.width() + files.width())));
+    EXPECT_EQ(rect("ProjectList"), projects.adjusted(0, 0, share, 100));
+    EXPECT_EQ(rect("FileList"), files.adjusted(share, 0, 100, 100));
+    EXPECT_EQ(rect("cnvSizerOnline").left(), handle.left() + share);
+    EXPECT_EQ(rect("btnAllFiles").left(), allFiles.left() + share);
+    EXPECT_EQ(rect("VolumeList").width() + rect("MediaFolderList").width(), 240 + 500 + 100);
+    EXPECT_EQ(rect("VolumeList").width(), 240 + int(std::lround(100.0 * 240 / 740)));
+
+    userResize(before.width(), before.height());
+    EXPECT_EQ(rect("VolumeList").width(), 240) << "narrowing gives the width back";
 
     const QRect volumes = rect("VolumeList");
     const int y = int(volumes.top() + volumes.height() / 2.0 - 3);
     for (const char* s : {"cnvSizerVolumes", "cnvSizerOnline", "cnvSizerOffline"})
         EXPECT_EQ(rect(s).top(), y) << s;
+}
+
+// The handle is drawn along the lists' height, with the platform's splitter look, and the
+// arrow keys move it as a drag does, within the same limits.
+TEST_F(Layout, SplitterHandlesShowAlongTheListsAndMoveByKeyboard) {
+    window->showPage(1);
+    QWidget* handle = window->findControl("cnvSizerOnline");
+    const QRect projects = rect("ProjectList");
+    EXPECT_EQ(handle->height(), projects.height());
+    EXPECT_EQ(handle->width(), 6);
+    EXPECT_EQ(handle->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+
+    handle->setFocus();
+    QTest::keyClick(handle, Qt::Key_Right);
+    EXPECT_EQ(rect("ProjectList").width(), projects.width() + 10);
+    QTest::keyClick(handle, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(rect("ProjectList").width(), projects.width() - 40);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(handle, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(rect("ProjectList").width(), 222) << "the minimum width holds";
+    EXPECT_EQ(handle->mapTo(window->centralWidget(), QPoint(0, 0)).x(),
+              rect("cnvSizerOnline").left());
 }
 
 TEST_F(Layout, TheEndOfAResizeStoresTheBoundsWithTheHeightBelowTheFiltersButton) {

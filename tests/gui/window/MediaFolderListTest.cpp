@@ -151,4 +151,30 @@ TEST_F(MediaFolderList, FindMediaFoldersFillsTheListAndClosingRemovesTheEmptyOff
     EXPECT_TRUE(TempTree::isFolder(vol.path("Kelvara Offline/")));
 }
 
+// "Locate Folder..." is there whenever no job runs: also after a search that found nothing,
+// which leaves no row to select.
+TEST_F(MediaFolderList, LocateFolderIsAvailableWheneverNoJobRunsAlsoAfterAnEmptySearch) {
+    window->show();
+    auto* locateButton = window->control<QPushButton>("btnAddFolder");
+    EXPECT_TRUE(locateButton->isEnabled());
+
+    bool disabledWhileSearching = false;
+    QObject::connect(&model(), &WindowModel::jobStarted,
+                     [&] { disabledWhileSearching = !locateButton->isEnabled(); });
+    QTest::mouseClick(window->control<QPushButton>("btnFindMediaFolders"), Qt::LeftButton);
+    EXPECT_TRUE(disabledWhileSearching);
+    window->tmrButtonEnabler_Action(); // the timer does not turn it on while the search runs
+    EXPECT_FALSE(locateButton->isEnabled());
+    model().waitUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list(ListId::MediaFolders).count(), 0) << "nothing found";
+    EXPECT_TRUE(locateButton->isEnabled()) << "as soon as the search has ended";
+    window->tmrButtonEnabler_Action();
+    EXPECT_TRUE(locateButton->isEnabled()) << "and it stays so";
+
+    locate(vol.folder("Media/Clips"));
+    EXPECT_EQ(list(ListId::MediaFolders).count(), 1);
+    EXPECT_TRUE(locateButton->isEnabled()) << "locating one folder does not use it up";
+}
+
 } // namespace

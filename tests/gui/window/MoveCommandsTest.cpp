@@ -1,8 +1,17 @@
 #include "gui/dialogs/FolderChooser.h"
+#include "support/FakeFileOperations.h"
 #include "support/MoveFixture.h"
 #include "support/WindowFixture.h"
 
+#include <QDir>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+
+#include <atomic>
 
 #include <optional>
 
@@ -116,6 +125,75 @@ TEST_F(MoveCommandsTest, BackupAsksForAFolderAndCopiesOnlyIntoAnExistingOne) {
     EXPECT_EQ(checksum(chosen + "Spring/A.mxf"), checksum(a));
     EXPECT_TRUE(TempTree::exists(a));
     EXPECT_TRUE(enabled("OfflineProjectList") && enabled("OfflineFileList"));
+}
+
+// A click on Cancel while a move of thousands of files runs, with the console open: the click
+// is posted by the job's own thread, behind whatever the window has queued by then, as a user's
+// click arrives; the job goes on (slowed down) until it sees it.
+TEST_F(MoveCommandsTest, CancelInTheMiddleOfALargeMoveStopsItAtItsNextFile) {
+    constexpr int kFiles = 3000, kClickAt = 1000;
+    const QByteArray bytes = MediaFixtures::mxfWithName("Spring");
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QString("A%1.mxf").arg(i, 4, 10, QChar('0'));
+        vol.file("Avid MediaFiles/MXF/1/" + name, bytes);
+        store->file(0, media + name, "Spring", quint64(bytes.size()));
+        store->list(0, media + name, name, quint64(bytes.size()));
+    }
+    window->show();
+    QTest::mouseClick(window->control<QToolButton>("discloseConsole"), Qt::LeftButton);
+    window->showPage(1);
+    auto* cancel = window->control<QPushButton>("btnCancel");
+    // The user clicks once the window shows Cancel enabled.
+    std::atomic<bool> cancelShown{false};
+    struct EnabledWatch : QObject {
+        std::atomic<bool>* shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::EnabledChange && static_cast<QWidget*>(o)->isEnabled())
+                *shown = true;
+            return false;
+        }
+    } watch;
+    watch.shown = &cancelShown;
+    cancel->installEventFilter(&watch);
+    std::atomic<int> renames{0}, atClick{0};
+    test::FakeFileOperations ops;
+    ops.beforeRename = [&](const QString&, const QString&) {
+        if (++renames == kClickAt) {
+            while (!cancelShown)
+                QThread::msleep(1);
+            atClick = kClickAt;
+            const QPointF at = QRectF(cancel->rect()).center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    cancel, new QMouseEvent(type, at, cancel->mapToGlobal(at), Qt::LeftButton,
+                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                             : Qt::NoButton,
+                                            Qt::NoModifier));
+        } else if (atClick > 0) {
+            QThread::msleep(2); // the rest would take seconds: the click comes first
+        }
+        return 0;
+    };
+    window->tmrButtonEnabler_Action(); // files are checked: "Move Offline" is on
+    QTest::mouseClick(window->control<QPushButton>("btnMoveOffline"), Qt::LeftButton);
+    ASSERT_EQ(model().runningWorkers(), 1) << "the move started";
+    ASSERT_TRUE(test::waitFor([&] { return model().runningWorkers() == 0; }, 60000));
+    finish();
+
+    const int moved = int(QDir(offline + "Spring").entryList(QDir::Files).size());
+    EXPECT_GE(moved, kClickAt);
+    EXPECT_LT(moved, kFiles) << "the move stopped";
+    EXPECT_EQ(int(QDir(media).entryList(QDir::Files).size()), kFiles - moved) << "the rest stay";
+    const QStringList lines = console();
+    EXPECT_EQ(int(lines.filter(QRegularExpression("^Moved: ")).size()), moved)
+        << "a line for each moved file";
+    const qsizetype cancelled = lines.indexOf("Cancelled.");
+    ASSERT_GE(cancelled, 0);
+    EXPECT_TRUE(lines[cancelled - 1].startsWith("Moved: ")) << "right after the last moved file";
+    EXPECT_TRUE(lines.mid(cancelled).filter(QRegularExpression("^Moved: ")).isEmpty());
+    EXPECT_FALSE(cancel->isEnabled()) << "once the job has ended";
+    EXPECT_EQ(window->labelText("theJobFld"), "");
+    EXPECT_TRUE(enabled("tabMain") && enabled("FileList"));
 }
 
 } // namespace

@@ -64,6 +64,29 @@ TEST_F(ProjectFileLists, HeadingsSortSizesCountsAndDatesAsNumbers) {
         << "the selection travels with the check box";
 }
 
+// A list rebuilt or added to under a heading that shows a sort order comes in that order,
+// the media folder list too.
+TEST_F(ProjectFileLists, RowsRebuiltOrAddedUnderASortedHeadingComeSorted) {
+    window->showPage(1);
+    list(ListId::Files).setRows({row({"b.mxf", "3072", "d"}), row({"a.mxf", "900", "d"})});
+    clickHeading(ListId::Files, 1);
+    clickHeading(ListId::Files, 1); // largest first
+    list(ListId::Files)
+        .setRows({row({"x.mxf", "10", "d"}), row({"y.mxf", "5368709120", "d"}, true),
+                  row({"z.mxf", "4096", "d"})});
+    EXPECT_EQ(column(ListId::Files, 0), (QStringList{"y.mxf", "z.mxf", "x.mxf"}));
+    EXPECT_TRUE(window->listView(ListId::Files)->selectionModel()->isRowSelected(0, {}));
+    list(ListId::Files).appendRows({row({"w.mxf", "100000", "d"})});
+    ASSERT_TRUE(test::waitFor([&] { return column(ListId::Files, 0).at(1) == "w.mxf"; }));
+
+    window->showPage(0);
+    list(ListId::MediaFolders).setRows({row({"/V/b/", "/V/ob/"}), row({"/V/a/", "/V/oa/"})});
+    clickHeading(ListId::MediaFolders, 0);
+    EXPECT_EQ(column(ListId::MediaFolders, 0), (QStringList{"/V/a/", "/V/b/"}));
+    list(ListId::MediaFolders).appendRows({row({"/V/0/", "/V/o0/"})});
+    ASSERT_TRUE(test::waitFor([&] { return column(ListId::MediaFolders, 0).at(0) == "/V/0/"; }));
+}
+
 TEST_F(ProjectFileLists, TheTwelveLabelsShowCountsAndSizesAndCheckingProjectsLeavesTotals) {
     window->showPage(1);
     list(ListId::Projects)

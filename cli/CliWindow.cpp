@@ -25,7 +25,7 @@ CliWindow::CliWindow() {
     });
     QObject::connect(&model.progress, &ProgressSupport::consoleLineAdded,
                      [this](const QString& line, const QString&, bool failure) {
-                         if (failure || echoConsole)
+                         if (failure || echoConsole || (echoNotes && !isJobEnd(line)))
                              printError(line);
                          if (failure && failOnFailureLines)
                              failed = true;
@@ -49,15 +49,15 @@ int CliWindow::setRoots(const char* command, const QStringList& roots) {
 
 void CliWindow::findMediaFolders() {
     app.whatFunction = JobFindMediaFolders;
-    model.FindMediaFolders();
+    echoNotes = true; // an empty search says where it looked
+    model.FindMediaFolders(makeOfflineFolders);
     model.waitUntilIdle();
-    for (const ListRow& row : model.list(ListId::MediaFolders).rows()) {
-        if (row.cell(1).isEmpty()) {
-            // The search stops quietly when an offline folder cannot be made.
-            printError(QStringLiteral("Error creating the offline folder of: ") + row.cell(0));
-            failed = true;
-        }
-    }
+    echoNotes = false;
+}
+
+bool CliWindow::isJobEnd(const QString& line) {
+    return line.endsWith(QLatin1String("] Finished")) ||
+           line.endsWith(QLatin1String("] Cancelled."));
 }
 
 void CliWindow::scan(int side) {

@@ -9,7 +9,8 @@ namespace kv::cli {
 
 // The window's model driven from the command line: it reads and writes no preferences,
 // prints the jobs' message boxes and failed console lines on standard error, and remembers
-// whether any came. The jobs run as the window runs them, each to its end.
+// whether any came (the search's other lines too, but for its end). The jobs run as the
+// window runs them, each to its end.
 class CliWindow {
 public:
     CliWindow();
@@ -18,7 +19,8 @@ public:
     // would be. A root that is not a folder is a usage error: printed, and kUsage returned.
     int setRoots(const char* command, const QStringList& roots);
     // The media folder search over the roots ("Find Media Folders"); a media folder whose
-    // offline folder could not be made is an error.
+    // offline folder could not be made is an error. Without makeOfflineFolders, an inventory
+    // that writes nothing.
     void findMediaFolders();
     // The full scan of one side (0 online, 1 offline) over every media folder found.
     void scan(int side);
@@ -41,10 +43,14 @@ public:
     AppCore app{QString{}};
     WindowModel model{app};
     bool failed = false;
+    bool makeOfflineFolders = true; // the search makes the offline folders
 
 private:
-    bool echoConsole = false;        // every console line goes to standard error
-    bool failOnFailureLines = false; // a failure line is an error
+    static bool isJobEnd(const QString& line);
+
+    bool echoConsole = false;       // every console line goes to standard error
+    bool echoNotes = false;         // every one but the job's end
+    bool failOnFailureLines = true; // a failure line is an error
 };
 
 // Prints a line of text on standard error, in the bytes of the file system's names.

@@ -1,4 +1,5 @@
-// kelvara-cli find ROOT...: the media folder search of the window, over the given roots.
+// kelvara-cli find [--no-create] ROOT...: the media folder search of the window, over the given
+// roots; with --no-create it makes no offline folder.
 
 #include "Arguments.h"
 #include "CliWindow.h"
@@ -13,13 +14,16 @@ namespace kv::cli {
 
 int runFind(const QStringList& args) {
     Arguments arguments;
-    if (const int status = parseArguments("find", args, {}, {}, arguments); status != kOk)
+    if (const int status =
+            parseArguments("find", args, {QStringLiteral("--no-create")}, {}, arguments);
+        status != kOk)
         return status;
     const QStringList& roots = arguments.operands;
     if (roots.isEmpty())
         return usageError("find");
 
     CliWindow window;
+    window.makeOfflineFolders = !arguments.has("--no-create");
     if (const int status = window.setRoots("find", roots); status != kOk)
         return status;
     window.findMediaFolders();

@@ -1,5 +1,6 @@
-// kelvara-cli scan [--offline] ROOT...: the media folder search over the roots, then the
-// full scan of one side over every media folder found; prints the side's project rows.
+// kelvara-cli scan [--offline] [--no-create] ROOT...: the media folder search over the roots
+// (making no offline folder with --no-create), then the full scan of one side over every
+// media folder found; prints the side's project rows.
 
 #include "Arguments.h"
 #include "CliWindow.h"
@@ -14,8 +15,9 @@ namespace kv::cli {
 
 int runScan(const QStringList& args) {
     Arguments arguments;
-    if (const int status =
-            parseArguments("scan", args, {QStringLiteral("--offline")}, {}, arguments);
+    if (const int status = parseArguments(
+            "scan", args, {QStringLiteral("--offline"), QStringLiteral("--no-create")}, {},
+            arguments);
         status != kOk)
         return status;
     const QStringList& roots = arguments.operands;
@@ -24,6 +26,7 @@ int runScan(const QStringList& args) {
         return usageError("scan");
 
     CliWindow window;
+    window.makeOfflineFolders = !arguments.has("--no-create");
     if (const int status = window.setRoots("scan", roots); status != kOk)
         return status;
     window.findMediaFolders();

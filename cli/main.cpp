@@ -16,11 +16,12 @@ const QVector<Command>& commands() {
     static const QVector<Command> all = {
         {"name", "FILE...", "prints each media file's project name, its folder name and its path",
          runName},
-        {"find", "ROOT...",
+        {"find", "[--no-create] ROOT...",
          "finds the media folders under each ROOT (a volume's root) and makes their offline "
-         "folders; prints each one's path, a TAB and its offline folder's path",
+         "folders (with --no-create only computes their paths, writing nothing); prints each "
+         "one's path, a TAB and its offline folder's path",
          runFind},
-        {"scan", "[--offline] ROOT...",
+        {"scan", "[--offline] [--no-create] ROOT...",
          "finds the media folders under each ROOT as find does and scans the online side (or "
          "with --offline the offline side) of all of them; prints each project's name, a TAB, "
          "its number of files, a TAB and their bytes on disk",

@@ -16,22 +16,6 @@ using FileUtilities::DirectoryExists;
 using FileUtilities::DirectoryExistsAndWritable;
 using FileUtilities::parentFolder;
 
-QString makeSearchedOfflineFolder(const QString& volumeRoot, const QString& mediaFolder,
-                                  ProgressSupport* progress) {
-    if (searchedOfflineFolder(volumeRoot, mediaFolder).isEmpty())
-        return QString();
-    QString level = volumeRoot + offlineRootName() + u'/';
-    if (!DirectoryCreate(level, progress))
-        return QString();
-    const QString below = mediaFolder.mid(volumeRoot.size());
-    for (const QString& name : below.split(u'/', Qt::SkipEmptyParts)) {
-        level += name + u'/';
-        if (!DirectoryCreate(level, progress))
-            return QString();
-    }
-    return level;
-}
-
 HandAddedFolderResult prepareHandAddedOfflineFolder(const QString& mediaFolder,
                                                     const QStringList& mountPoints,
                                                     ProgressSupport* progress) {

@@ -26,7 +26,9 @@ namespace kv::test {
 
 class DelayedFiles : public platform::DirectoryLister, public platform::MediaFileCalls {
 public:
-    explicit DelayedFiles(int maxDelayMicroseconds = 1500) : maxDelay(maxDelayMicroseconds) {
+    // Each call waits between minDelay and maxDelay microseconds.
+    explicit DelayedFiles(int maxDelayMicroseconds = 1500, int minDelayMicroseconds = 0)
+        : maxDelay(maxDelayMicroseconds), minDelay(std::min(minDelayMicroseconds, maxDelay)) {
         platform::setDirectoryLister(this);
         platform::setMediaFileCalls(this);
     }
@@ -152,7 +154,8 @@ private:
             if (files.before)
                 files.before(name, path);
             if (files.maxDelay > 0)
-                QThread::usleep(QRandomGenerator::global()->bounded(files.maxDelay + 1));
+                QThread::usleep(files.minDelay + QRandomGenerator::global()->bounded(
+                                                     files.maxDelay - files.minDelay + 1));
         }
         ~Call() { --files.running; }
         DelayedFiles& files;
@@ -163,7 +166,7 @@ private:
         return platform::fromNative(pathOf.value(fd));
     }
 
-    const int maxDelay;
+    const int maxDelay, minDelay;
     mutable QMutex mutex;
     QHash<int, QByteArray> pathOf;
     QHash<QByteArray, int> readErrors;

@@ -135,7 +135,6 @@ FindMediaFoldersThread::Outcome FindMediaFoldersThread::searchVolumes() {
         if (insideOfflineFolder(root)) {
             progress().progressEvent(
                 QStringLiteral("Not searched, inside an offline folder: ") + root, root, true);
-            passedOver << root;
             continue;
         }
         progress().progressPercent(double(k) / double(selected), v.cell(0));
@@ -226,16 +225,23 @@ bool FindMediaFoldersThread::walksInto(const platform::DirEntry& e, const QStrin
     return false;
 }
 
-std::vector<FindMediaFoldersThread::Ticket>
+FindMediaFoldersThread::SubFolders
 FindMediaFoldersThread::requestSubFolders(const Listing& listing, int depth, bool checkOffline) {
-    std::vector<Ticket> tickets;
+    SubFolders subs{{}, 0, checkOffline};
     // One call at a time, a folder is listed when the walk reaches it.
     if (depth >= kMaxDepth || callsInFlight() <= 1)
-        return tickets;
+        return subs;
     for (const platform::DirEntry& e : listing.entries)
         if (e.isDirectory && !isSkippedFolder(e.name))
-            tickets.push_back(requestListing(listing.folder + e.name + u'/', checkOffline));
-    return tickets;
+            subs.tickets.push_back(requestListing(listing.folder + e.name + u'/', checkOffline));
+    return subs;
+}
+
+FindMediaFoldersThread::Ticket FindMediaFoldersThread::listingOf(SubFolders& subs,
+                                                                 const QString& folder) {
+    if (subs.next < subs.tickets.size())
+        return subs.tickets[subs.next++];
+    return requestListing(folder, subs.checkOffline);
 }
 
 bool FindMediaFoldersThread::searchTree(const QString& top) {
@@ -249,8 +255,7 @@ bool FindMediaFoldersThread::ScanForMediaFolders(Ticket ticket, const QString& f
     bool stop = false;
     if (!takeListing(ticket, listing, stop))
         return !stop;
-    const std::vector<Ticket> subFolders = requestSubFolders(listing, depth, true);
-    size_t next = 0;
+    SubFolders subFolders = requestSubFolders(listing, depth, true);
     bool hasRow = false;
     for (const platform::DirEntry& e : listing.entries) {
         if (progressCancelled())
@@ -259,9 +264,7 @@ bool FindMediaFoldersThread::ScanForMediaFolders(Ticket ticket, const QString& f
             if (!walksInto(e, folder, depth))
                 continue;
             const QString sub = folder + e.name + u'/';
-            const Ticket t =
-                next < subFolders.size() ? subFolders[next++] : requestListing(sub, true);
-            if (!ScanForMediaFolders(t, sub, depth + 1))
+            if (!ScanForMediaFolders(listingOf(subFolders, sub), sub, depth + 1))
                 return false;
         } else if (!hasRow && isVisibleFile(e)) {
             hasRow = true;
@@ -289,8 +292,7 @@ bool FindMediaFoldersThread::walkOffline(Ticket ticket, const QString& folder, i
     levels.noteExisting(folder);
     for (const platform::DirEntry& e : listing.entries)
         holdsFile = holdsFile || isVisibleFile(e);
-    const std::vector<Ticket> subFolders = requestSubFolders(listing, depth, false);
-    size_t next = 0;
+    SubFolders subFolders = requestSubFolders(listing, depth, false);
     bool hasRow = false;
     for (const platform::DirEntry& e : listing.entries) {
         if (progressCancelled())
@@ -298,9 +300,8 @@ bool FindMediaFoldersThread::walkOffline(Ticket ticket, const QString& folder, i
         if (!walksInto(e, folder, depth))
             continue;
         const QString sub = folder + e.name + u'/';
-        const Ticket t = next < subFolders.size() ? subFolders[next++] : requestListing(sub, false);
         bool projectHoldsFile = false;
-        if (!walkOffline(t, sub, depth + 1, projectHoldsFile))
+        if (!walkOffline(listingOf(subFolders, sub), sub, depth + 1, projectHoldsFile))
             return false;
         if (!projectHoldsFile || hasRow)
             continue;

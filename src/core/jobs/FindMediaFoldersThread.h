@@ -67,8 +67,15 @@ private:
     // The listing of a folder the walk has reached, or nothing when it is gone or cannot be
     // read (then named in the console); stop when the job was cancelled meanwhile.
     bool takeListing(Ticket ticket, Listing& listing, bool& stop);
-    // The sub-folders of a listing the walk goes into, their listings asked for ahead.
-    std::vector<Ticket> requestSubFolders(const Listing& listing, int depth, bool checkOffline);
+    // The listings of the sub-folders of a listing that the walk goes into: asked for ahead,
+    // or, one call at a time, when the walk reaches each.
+    struct SubFolders {
+        std::vector<Ticket> tickets;
+        size_t next = 0;
+        bool checkOffline = false;
+    };
+    SubFolders requestSubFolders(const Listing& listing, int depth, bool checkOffline);
+    Ticket listingOf(SubFolders& subs, const QString& folder);
     bool walksInto(const platform::DirEntry& entry, const QString& folder, int depth);
     // Adds one media folder; false when the search must stop.
     bool AddMediaFolder(const QString& folder, int offlineCheck);

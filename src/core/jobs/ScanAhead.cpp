@@ -85,14 +85,18 @@ void ScanAhead::requestFolders() {
 
 void ScanAhead::open(WorkAhead<ScanVisit>::Ticket ticket) {
     auto visit = std::make_shared<ScanVisit>(listings.take(ticket));
+    visit->kinds.reserve(visit->entries.size());
+    for (const platform::DirEntry& e : visit->entries)
+        visit->kinds.push_back(scanEntryKind(e, visit->recurse));
     visit->repeat = visit->error == 0 && listed.contains(visit->folder);
     if (visit->error == 0)
         listed.insert(visit->folder);
     Frame frame{visit, 0, {}};
     if (visit->recurse && inFlight > 1)
-        for (const platform::DirEntry& e : visit->entries)
-            if (scanEntryKind(e, true) == ScanEntry::SubFolder)
-                frame.subFolders.push_back(requestListing(visit->folder + e.name + u'/', false));
+        for (size_t i = 0; i < visit->entries.size(); ++i)
+            if (visit->kinds[i] == ScanEntry::SubFolder)
+                frame.subFolders.push_back(
+                    requestListing(visit->folder + visit->entries[i].name + u'/', false));
     visits.push_back(visit);
     stack.push_back(std::move(frame));
 }
@@ -116,8 +120,10 @@ bool ScanAhead::advance() {
         stack.pop_back();
         return true;
     }
-    const platform::DirEntry& e = entries[frame.next++];
-    switch (scanEntryKind(e, frame.visit->recurse)) {
+    const size_t i = frame.next++;
+    const platform::DirEntry& e = entries[i];
+    const ScanEntry kind = frame.visit->kinds[i];
+    switch (kind) {
     case ScanEntry::SubFolder: {
         WorkAhead<ScanVisit>::Ticket ticket;
         if (frame.subFolders.empty()) {
@@ -132,10 +138,10 @@ bool ScanAhead::advance() {
     case ScanEntry::StatusOnly:
     case ScanEntry::Read:
         if (!frame.visit->repeat) {
-            const bool read = scanEntryKind(e, false) == ScanEntry::Read;
+            const bool read = kind == ScanEntry::Read;
             probes.submit([path = frame.visit->folder + e.name, name = e.name, read,
-                           cancelled = cancelled]() -> std::optional<MediaFileProbe> {
-                if (cancelled())
+                           cancelled = &cancelled]() -> std::optional<MediaFileProbe> {
+                if ((*cancelled)())
                     return std::nullopt;
                 return MediaFileProbe::of(path, name, read);
             });

@@ -16,17 +16,6 @@
 
 namespace kv {
 
-// One listing of a folder that the scan visits.
-struct ScanVisit {
-    QString folder;       // ends with "/"
-    bool recurse = false; // its sub-folders are visited too, one level deep
-    // Listed before in this scan: its files are counted once, so nothing of it is read ahead;
-    // the scan reads a file of it only when it is not counted yet.
-    bool repeat = false;
-    int error = 0; // the listing's error number, 0 when listed
-    std::vector<platform::DirEntry> entries;
-};
-
 // What the scan does with an entry of a folder it visits.
 enum class ScanEntry {
     Ignored,    // a link, a hidden entry, a folder, "creating...", "Quarantined Files", a database
@@ -37,6 +26,19 @@ enum class ScanEntry {
 };
 ScanEntry scanEntryKind(const platform::DirEntry& entry, bool recurse);
 bool isSkippedScanName(const QString& name);
+
+// One listing of a folder that the scan visits.
+struct ScanVisit {
+    QString folder;       // ends with "/"
+    bool recurse = false; // its sub-folders are visited too, one level deep
+    // Listed before in this scan: its files are counted once, so nothing of it is read ahead;
+    // the scan reads a file of it only when it is not counted yet.
+    bool repeat = false;
+    int error = 0; // the listing's error number, 0 when listed
+    std::vector<platform::DirEntry> entries;
+    std::vector<ScanEntry> kinds; // what the scan does with each entry
+};
+
 
 // The scan's file system calls, started ahead of the scan and kept in flight: the listings of
 // the folders it will visit next and the probes (status and project name) of the files it

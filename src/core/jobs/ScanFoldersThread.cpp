@@ -116,7 +116,7 @@ void ScanFoldersThread::scanEntries(const ScanVisit& visit, double start, double
         if (progressCancelled())
             return;
         const platform::DirEntry& entry = entries[i];
-        const ScanEntry kind = scanEntryKind(entry, visit.recurse);
+        const ScanEntry kind = visit.kinds[i];
         if (kind == ScanEntry::Ignored)
             continue;
         const double at = start + span * double(i) / double(n);
@@ -132,8 +132,9 @@ void ScanFoldersThread::scanEntries(const ScanVisit& visit, double start, double
         }
         auto record = std::make_shared<FileInfoCache>(folder, entries, i);
         // A folder reached twice in one run (listed twice, or an offline folder that is also
-        // another's sub-folder) counts its files once.
-        if (files->contains(record->path))
+        // another's sub-folder) counts its files once. (A folder's first listing holds each
+        // name once.)
+        if (visit.repeat && files->contains(record->path))
             continue;
         if (kind == ScanEntry::Special) {
             passOver(record->path, platform::entryTypeText(entry.type));
@@ -172,11 +173,13 @@ void ScanFoldersThread::countFile(FileRecord record, const MediaFileProbe& probe
         name = probe.project.name;
         if (name.isEmpty())
             name = fallback.projectName(record->name);
-        if (!probe.projectFolder.isEmpty())
-            record->projectFolder = internedFolder(probe.projectFolder);
     }
     const QString& rowName = tally.count(name, record->length);
     record->projectName = rowName == name ? rowName : name;
+    if (!probe.projectFolder.isEmpty())
+        record->projectFolder = probe.projectFolder == record->projectName
+                                    ? record->projectName // mostly the project row's own string
+                                    : internedFolder(probe.projectFolder);
     reportProgress(at, record->name);
     const QString path = record->path;
     files->insert(path, std::move(record));

@@ -7,6 +7,8 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace kv::FileUtilities {
 
 namespace {
@@ -81,6 +83,10 @@ QString projectFolderName(const QString& projectName) {
     QString name = projectName.left(kFolderNameLimit);
     if (name.isEmpty())
         return QStringLiteral("Unknown");
+    // Most names are kept as they are: their text is then shared, not copied.
+    const QStringView view(name);
+    if (std::all_of(view.begin(), view.end(), keptInFolderName))
+        return name;
     for (QChar& c : name)
         if (!keptInFolderName(c))
             c = u'_';

@@ -346,33 +346,47 @@ TEST_F(ScanFolders, RecordsKeepTheProjectFolderAndTheTimeOfWhatTheScanRead) {
     }
 }
 
-TEST_F(ScanFolders, EachFileIsOpenedExaminedAndReadOnce) {
+TEST_F(ScanFolders, EachFileIsOpenedAndExaminedOnceAndReadInAsFewReadsAsItsLayoutAllows) {
     MF::MXFFile named;
     named.size = 80000;
     named.name(MF::Pattern::A, 70000, "Far");
     MF::MXFFile exactWindow; // no name: the window after the first holds nothing new
     exactWindow.size = 75000;
-    MF::OMFFile bigOmf;
-    bigOmf.size = 400000;
-    bigOmf.bytes(399000, "The Name");
-    bigOmf.toc = {MF::projectMarker(3), MF::projectValue(3, 399000, 9)};
-    const QStringList names = {"a.mxf", "b.mxf", "c.omf", "d.omf", "e.mov"};
-    const QList<QByteArray> bytes = {named.build(), exactWindow.build(), MF::omfWithName("Small"),
-                                     bigOmf.build(), MF::mxfWithName("Mov")};
-    for (int i = 0; i < names.size(); ++i)
-        vol.file("M/" + names[i], bytes[i]);
+    MF::OMFFile tocAtTheEnd;
+    tocAtTheEnd.size = 400000;
+    tocAtTheEnd.bytes(399000, "The Name");
+    tocAtTheEnd.toc = {MF::projectMarker(3), MF::projectValue(3, 399000, 9)};
+    MF::OMFFile tocAtTheStart; // the value and the table first, the label at the end
+    tocAtTheStart.size = 400000;
+    tocAtTheStart.bytes(0, "Up Front");
+    tocAtTheStart.toc = {MF::projectMarker(3), MF::projectValue(3, 0, 9)};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int reads;
+    } cases[] = {
+        {"a.mxf", named.build(), 1},
+        {"b.mxf", exactWindow.build(), 1},
+        {"c.omf", MF::omfWithName("Small"), 1},
+        {"d.omf", tocAtTheEnd.build(), 1},
+        {"e.omf", tocAtTheStart.build(), 2},
+        {"f.mov", MF::mxfWithName("Mov"), 1},
+    };
+    for (const auto& c : cases)
+        vol.file(QStringLiteral("M/") + c.name, c.bytes);
     const QString bad = mxf("M/+bad.mxf", "P");
     mediaFolders({{vol.path("M/"), ""}});
     test::DelayedFiles files(0);
     scan(0);
-    ASSERT_EQ(model.files->size(), 6);
+    ASSERT_EQ(model.files->size(), 7);
     EXPECT_EQ(projectOf(0, vol.path("M/a.mxf")), "Far");
     EXPECT_EQ(projectOf(0, vol.path("M/d.omf")), "The Name");
-    for (const QString& name : names) {
-        const QString p = vol.path("M/") + name;
-        EXPECT_EQ(files.callsFor("open", p), 1) << name.toStdString();
-        EXPECT_EQ(files.callsFor("status", p), 1) << name.toStdString();
-        EXPECT_EQ(files.callsFor("read", p), 1) << name.toStdString();
+    EXPECT_EQ(projectOf(0, vol.path("M/e.omf")), "Up Front");
+    for (const auto& c : cases) {
+        const QString p = vol.path("M/") + c.name;
+        EXPECT_EQ(files.callsFor("open", p), 1) << c.name;
+        EXPECT_EQ(files.callsFor("status", p), 1) << c.name;
+        EXPECT_EQ(files.callsFor("read", p), c.reads) << c.name;
     }
     EXPECT_EQ(files.callsFor("open", bad), 0);
     EXPECT_EQ(files.callsFor("status", bad), 1) << "a \"+\" file is only examined";

@@ -61,7 +61,7 @@ void CliWindow::consoleLine(const QString& line, const QString& filePath, bool f
         ++doneRows;
     // The line a cancelled job ends with shows whatever else is shown.
     const bool cancelledLine = model.progress.isCancelled() && !failure && filePath.isEmpty();
-    if (!echoing && (failure || echoConsole || cancelledLine))
+    if (!echoing && (failure || echoConsole || cancelledLine || (echoNotes && !isJobEnd(line))))
         print(line);
     if (failure && failOnFailureLines)
         failed = true;
@@ -115,7 +115,8 @@ void CliWindow::findMediaFolders() {
     if (stopped())
         return;
     app.whatFunction = JobFindMediaFolders;
-    model.FindMediaFolders();
+    echoNotes = true; // the search's notes: an empty search says where it looked
+    model.FindMediaFolders(makeOfflineFolders);
     runJob([this] {
         ProgressFigures f;
         f.title = QStringLiteral("Finding media folders");
@@ -123,15 +124,12 @@ void CliWindow::findMediaFolders() {
         f.unit = QStringLiteral("media folders");
         return f;
     });
-    if (stopped())
-        return;
-    for (const ListRow& row : model.list(ListId::MediaFolders).rows()) {
-        if (row.cell(1).isEmpty()) {
-            // The search stops quietly when an offline folder cannot be made.
-            print(QStringLiteral("Error creating the offline folder of: ") + row.cell(0));
-            failed = true;
-        }
-    }
+    echoNotes = false;
+}
+
+bool CliWindow::isJobEnd(const QString& line) {
+    return line.endsWith(QLatin1String("] Finished")) ||
+           line.endsWith(QLatin1String("] Cancelled."));
 }
 
 void CliWindow::verifyBackup(const QString& folder) {

@@ -29,7 +29,8 @@ public:
     // would be. A root that is not a folder is a usage error: printed, and kUsage returned.
     int setRoots(const char* command, const QStringList& roots);
     // The media folder search over the roots ("Find Media Folders"); a media folder whose
-    // offline folder could not be made is an error.
+    // offline folder could not be made is an error. Without makeOfflineFolders, an inventory
+    // that writes nothing. The search's console lines go to standard error, but for its end.
     void findMediaFolders();
     // The full scan of one side (0 online, 1 offline) over every media folder found.
     void scan(int side);
@@ -68,6 +69,7 @@ public:
     AppCore app{QString{}};
     WindowModel model{app};
     bool failed = false;
+    bool makeOfflineFolders = true; // the search makes the offline folders
 
 private:
     // Runs the UI thread's events until the job started last (and whatever it started)
@@ -75,13 +77,15 @@ private:
     void runJob(std::function<ProgressFigures()> figures);
     void interrupt(int signal);
     void consoleLine(const QString& line, const QString& filePath, bool failure);
+    static bool isJobEnd(const QString& line);
     double fraction() const { return percent / 100.0; }
 
     InterruptSignals interrupts;
     StatusLine statusLine;
     std::atomic<bool> echoConsole{false}; // every console line goes to standard error
     bool echoing = false;                 // the job's console lines are printed as it makes them
-    bool failOnFailureLines = false;      // a failure line is an error
+    bool echoNotes = false;               // every console line but the job's end
+    bool failOnFailureLines = true;       // a failure line is an error
     int percent = 0;                      // the running job's
     int signalNumber = 0;                 // the first signal caught
     bool cancelPrinted = false;           // "Cancelled." came from a job since the signal

@@ -8,6 +8,9 @@ namespace {
 
 const CommandOption kOffline{"--offline", nullptr,
                              "the offline side: the offline folders instead of the media folders"};
+const CommandOption kNoCreate{"--no-create", nullptr,
+                              "an inventory that writes nothing: the offline folders are worked "
+                              "out, not made"};
 const CommandOption kAll{"--all", nullptr,
                          "every listed file, also those the file filters leave unticked"};
 
@@ -41,28 +44,33 @@ const QVector<Command>& commands() {
          false,
          runName},
         {"find",
-         "ROOT...",
+         "[--no-create] ROOT...",
          "find the media folders under each volume root",
          "Walks \"OMFI MediaFiles\" and then \"Avid MediaFiles\" at the top of each ROOT, taken "
-         "as the root of a volume by its real path, and makes each media folder's offline "
-         "folder under \"ROOT/Kelvara Offline/\".",
-         {},
+         "as the root of a volume by its real path, passing over offline folders, and makes "
+         "each media folder's offline folder under \"ROOT/Kelvara Offline/\" (with "
+         "--no-create only works out its path). Then it walks \"ROOT/Kelvara Offline/\" for "
+         "offline folders that still hold media while their media folder holds none. Folders "
+         "it cannot read, trees too deep to follow, and offline folders it cannot make are "
+         "console lines on standard error, with the reason; the search goes on.",
+         {kNoCreate},
          Completes::Folders,
          "One line per media folder: its path, a TAB and its offline folder's path. A "
          "backslash, TAB, line feed and carriage return in a path are written \\\\, \\t, \\n "
          "and \\r.",
-         "0 when done; 1 when the search stopped on an error (said on standard error; a media "
-         "folder whose offline folder could not be made is printed with an empty second "
-         "field); 2 on bad usage.",
+         "0 when done; 1 when the search reported an error on standard error (a media folder "
+         "whose offline folder could not be made is printed with an empty second field); 2 "
+         "on bad usage.",
          true,
          runFind},
         {"scan",
-         "[--offline] ROOT...",
+         "[--offline] [--no-create] ROOT...",
          "count each project's files and bytes on one side",
          "Finds the media folders under each ROOT as find does, then scans the online side of "
          "all of them: the media folders (with --offline the offline side: their offline "
-         "folders).",
-         {kOffline},
+         "folders). With --no-create the search makes no offline folder: an inventory that "
+         "writes nothing.",
+         {kOffline, kNoCreate},
          Completes::Folders,
          "One line per project row, in the list's order: the project name (escaped as find "
          "escapes paths), a TAB, the number of files, a TAB and their bytes on disk.",

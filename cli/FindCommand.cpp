@@ -1,4 +1,5 @@
-// kelvara-cli find ROOT...: the media folder search of the window, over the given roots.
+// kelvara-cli find [--no-create] ROOT...: the media folder search of the window, over the given
+// roots.
 
 #include "Arguments.h"
 #include "CliWindow.h"
@@ -17,6 +18,7 @@ int runFind(const Arguments& arguments) {
         return usageError("find");
 
     CliWindow window;
+    window.makeOfflineFolders = !arguments.has("--no-create");
     if (const int status = window.setRoots("find", roots); status != kOk)
         return status;
     window.findMediaFolders();

@@ -1,5 +1,6 @@
-// kelvara-cli scan [--offline] ROOT...: the media folder search over the roots, then the
-// full scan of one side over every media folder found; prints the side's project rows.
+// kelvara-cli scan [--offline] [--no-create] ROOT...: the media folder search over the roots
+// (making no offline folder with --no-create), then the full scan of one side over every media
+// folder found; prints the side's project rows.
 
 #include "Arguments.h"
 #include "CliWindow.h"
@@ -19,6 +20,7 @@ int runScan(const Arguments& arguments) {
         return usageError("scan");
 
     CliWindow window;
+    window.makeOfflineFolders = !arguments.has("--no-create");
     if (const int status = window.setRoots("scan", roots); status != kOk)
         return status;
     window.findMediaFolders();

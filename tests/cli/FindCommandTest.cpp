@@ -3,6 +3,7 @@
 
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,17 @@ TEST(FindCommand, ARootIsTakenByItsRealPath) {
     }
 }
 
+TEST(FindCommand, NoCreateComputesTheOfflineFoldersAndWritesNothing) {
+    TempTree t;
+    t.file("V/Avid MediaFiles/MXF/1/A.mxf");
+    ::chmod(platform::toNative(t.path("V")).constData(), 0555);
+    const CliRun r = cli({"--no-create", t.path("V")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, platform::toNative(t.path("V/Avid MediaFiles/MXF/1/\t") +
+                                        t.path("V/Kelvara Offline/Avid MediaFiles/MXF/1/\n")));
+    EXPECT_FALSE(TempTree::exists(t.path("V/Kelvara Offline")));
+}
+
 TEST(FindCommand, ExitStatuses) {
     TempTree t;
     t.file("V/Kelvara Offline"); // a file where the offline root must go
@@ -80,10 +92,25 @@ TEST(FindCommand, ExitStatuses) {
     t.file("V/Avid MediaFiles/MXF/2/B.mxf");
     const CliRun failed = cli({t.path("V")});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.out.count('\n'), 1) << "the search stops at the first folder";
-    EXPECT_TRUE(failed.out.endsWith("/\t\n")) << "with an empty offline column";
-    EXPECT_TRUE(failed.err.contains("Error creating the offline folder of: "))
-        << failed.err.toStdString();
+    const QList<QByteArray> lines = failed.out.split('\n');
+    EXPECT_EQ(lines.size(), 3) << "the search goes on past the first folder";
+    for (const QByteArray& line : lines.mid(0, 2))
+        EXPECT_TRUE(line.endsWith("/\t")) << "with an empty offline column";
+    const QByteArray ko = platform::toNative(t.path("V/Kelvara Offline/"));
+    for (const char* folder : {"1", "2"})
+        EXPECT_TRUE(failed.err.contains("Cannot make the offline folder of " +
+                                        platform::toNative(t.path("V/Avid MediaFiles/MXF/")) +
+                                        folder + "/: " + ko + " (File exists)"))
+            << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains("Some media folders have no offline folder"));
+
+    // An empty search says where it looked, and is no failure.
+    TempTree empty;
+    const CliRun none = cli({empty.root()});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_TRUE(none.err.contains("No media folders found: looked for \"OMFI MediaFiles\""))
+        << none.err.toStdString();
 
     for (const QStringList& bad : {QStringList{}, QStringList{"-x", t.root()},
                                    QStringList{t.path("missing")}, QStringList{"--"}}) {

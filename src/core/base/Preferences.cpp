@@ -6,9 +6,14 @@
 #include "core/platform/NativePath.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv {
 
@@ -101,21 +106,69 @@ QString Preferences::toText() const {
 }
 
 void Preferences::load(const QString& filePath) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!readRegularFile(filePath, bytes)) {
         clear();
         return;
     }
-    const QByteArray bytes = file.read(kMaxFileBytes);
-    file.close();
     loadFromText(platform::fromNative(bytes));
 }
 
+bool Preferences::readRegularFile(const QString& filePath, QByteArray& bytes) {
+    const QByteArray native = platform::toNative(filePath);
+    // Only a regular file (or a link to one) is opened, and never in a way that waits: a
+    // named pipe of that name would wait for a writer, a device could do anything.
+    struct stat st {};
+    if (native.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ok && bytes.size() < kMaxFileBytes) {
+        char buffer[65536];
+        const qint64 want = std::min<qint64>(sizeof buffer, kMaxFileBytes - bytes.size());
+        const ssize_t got = ::read(fd, buffer, size_t(want));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        bytes.append(buffer, qsizetype(got));
+    }
+    ::close(fd);
+    return ok;
+}
+
+QString Preferences::savedFilePath(const QString& filePath) {
+    // A symbolic link is kept: the file it leads to is written (through every link of a
+    // chain, each relative one taken from its own folder).
+    QByteArray path = platform::toNative(filePath);
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[4096];
+        const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+        if (n <= 0 || size_t(n) >= sizeof target)
+            break;
+        QByteArray next(target, qsizetype(n));
+        if (!next.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            next = (slash >= 0 ? path.left(slash + 1) : QByteArray()) + next;
+        }
+        path = next;
+    }
+    return platform::fromNative(path);
+}
+
 bool Preferences::save(const QString& filePath) const {
-    const QFileInfo info(filePath);
+    const QString target = savedFilePath(filePath);
+    const QFileInfo info(target);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    return platform::writeFileAtomically(filePath, platform::toNative(toText()));
+    return platform::writeFileAtomically(target, platform::toNative(toText()));
 }
 
 QString Preferences::defaultFilePath() {

@@ -32,11 +32,13 @@ public:
     // The store as file text: each section's header, its entries, then one empty line.
     QString toText() const;
 
-    // Replaces the store with the file's contents; an absent or unreadable file leaves the
-    // store empty. Reads at most kMaxFileBytes of a file.
+    // Replaces the store with the file's contents; an absent or unreadable file, or anything
+    // that is no regular file (never opened), leaves the store empty. Reads at most
+    // kMaxFileBytes of a file.
     void load(const QString& filePath);
     // Writes the store to a temporary file beside filePath and renames it into place, so the
-    // old file stays whole when anything fails. Creates a missing folder. False on failure.
+    // old file stays whole when anything fails. Where filePath is a symbolic link, the file
+    // it leads to is written and the link stays. Creates a missing folder. False on failure.
     bool save(const QString& filePath) const;
 
     // "Kelvara3.ini" in the user's configuration folder.
@@ -55,6 +57,9 @@ private:
         QHash<QString, qsizetype> index; // folded key -> position in entries
     };
     static QString fold(const QString& s) { return s.toCaseFolded(); }
+    static bool readRegularFile(const QString& filePath, QByteArray& bytes);
+    // The file a save writes: filePath, or where its symbolic links lead.
+    static QString savedFilePath(const QString& filePath);
     const Section* sectionFor(const QString& name) const;
     Section& sectionCreate(const QString& name);
     static void setIn(Section& section, const QString& key, const QString& value);

@@ -25,9 +25,9 @@ WindowModel::~WindowModel() {
 
 // --- Jobs -----------------------------------------------------------------------------
 
-void WindowModel::FindMediaFolders() {
+void WindowModel::FindMediaFolders(bool makeOfflineFolders) {
     Q_EMIT jobStarted(QStringLiteral("FindMediaFolders"));
-    startWorker(new FindMediaFoldersThread(*this));
+    startWorker(new FindMediaFoldersThread(*this, makeOfflineFolders));
 }
 
 void WindowModel::ScanOnlineFolders(bool quick) {

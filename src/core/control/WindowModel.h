@@ -20,7 +20,9 @@ public:
     ~WindowModel() override;
 
     // --- Jobs (called on the UI thread) -------------------------------------------------
-    void FindMediaFolders();
+    // Without makeOfflineFolders the search writes nothing: the offline folders' paths are
+    // only computed (an inventory).
+    void FindMediaFolders(bool makeOfflineFolders = true);
     void ScanOnlineFolders(bool quick);
     void ScanOfflineFolders(bool quick);
     // Rebuilds a side's file list from the checked rows of its project list.

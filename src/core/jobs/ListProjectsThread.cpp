@@ -1,14 +1,15 @@
 #include "core/jobs/ListProjectsThread.h"
 
+#include "core/base/OrderedWork.h"
 #include "core/base/Profiling.h"
+#include "core/jobs/CallsInFlight.h"
 #include "core/model/WindowState.h"
 #include "core/platform/NativePath.h"
 
 #include <QDateTime>
 
-#include <sys/stat.h>
-
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -71,8 +72,8 @@ void ListProjectsThread::listProjects() {
             theWindow.postAppendRows(fileList, std::exchange(pending, {}));
     };
 
+    OrderedWork<FileNow> stats(callsInFlight());
     int handled = 0; // checked rows handled before the current one
-    bool stopped = false;
     for (const ListRow& projectRow : projectRows) {
         if (progressCancelled())
             break;
@@ -82,29 +83,56 @@ void ListProjectsThread::listProjects() {
         const int p = handled++;
         if (!dict)
             continue;
-        int lastPercent = -1;
+        // The project's files, found in one pass over the dictionary; their status is then
+        // asked for ahead, while the rows and the progress follow the dictionary's order.
+        struct Match {
+            qsizetype k;
+            QString path;
+            FileRecord record;
+        };
+        std::vector<Match> matches;
         qsizetype k = 0;
         dict->forEach([&](const QString& path, const FileRecord& record) {
-            if (stopped)
-                return;
+            if (record->projectName.compare(project, Qt::CaseInsensitive) == 0)
+                matches.push_back({k, path, record});
+            ++k;
+        });
+        size_t submitted = 0, taken = 0;
+        auto submitAhead = [&] {
+            while (submitted < matches.size() && !stats.full())
+                stats.submit([path = matches[submitted++].path, this]() -> FileNow {
+                    return progressCancelled() ? FileNow{false, true, {}} : fileNow(path);
+                });
+        };
+        int lastPercent = -1;
+        bool stopped = false;
+        for (k = 0; k < n; ++k) {
             if (progressCancelled()) {
                 stopped = true;
-                return;
+                break;
             }
-            if (record->projectName.compare(project, Qt::CaseInsensitive) == 0) {
-                pending.append(fileRow(path, *record));
+            if (taken < matches.size() && matches[taken].k == k) {
+                submitAhead();
+                const FileNow now = stats.takeNext();
+                if (now.skipped) {
+                    stopped = true; // cancelled meanwhile
+                    break;
+                }
+                const Match& m = matches[taken++];
+                pending.append(fileRow(m.path, *m.record, now));
                 if (pending.size() >= kBatchRows)
                     flush();
             }
             const double fraction = (double(p) + double(k) / double(n)) / double(selected);
-            ++k;
             // Only what the display would show differently is reported.
             const int percent = ProgressSupport::percentOf(fraction);
             if (percent != lastPercent) {
                 lastPercent = percent;
                 progress().progressPercent(fraction, project);
             }
-        });
+        }
+        while (!stats.empty())
+            stats.takeNext(); // asked ahead of a cancel: not shown
         flush();
         if (stopped)
             break;
@@ -112,7 +140,16 @@ void ListProjectsThread::listProjects() {
     flush();
 }
 
-ListRow ListProjectsThread::fileRow(const QString& path, const FileInfoCache& record) const {
+ListProjectsThread::FileNow ListProjectsThread::fileNow(const QString& path) {
+    FileNow now;
+    int error = 0;
+    now.found =
+        platform::mediaFileCalls().pathStatus(platform::toNative(path), true, now.status, error);
+    return now;
+}
+
+ListRow ListProjectsThread::fileRow(const QString& path, const FileInfoCache& record,
+                                    const FileNow& now) const {
     QString name = record.name;
     if (name.isEmpty())
         name = path.mid(path.lastIndexOf(u'/') + 1);
@@ -120,10 +157,11 @@ ListRow ListProjectsThread::fileRow(const QString& path, const FileInfoCache& re
     row.cells = QStringList{name, QString(), QString()};
     row.tags = QStringList{QString(), path, QString()};
 
-    struct stat st {};
-    if (::stat(platform::toNative(path).constData(), &st) == 0) {
-        row.cells[1] = QString::number(quint64(st.st_size));
-        const qint64 seconds = qint64(st.st_mtime);
+    if (now.found) {
+        row.cells[1] = QString::number(now.status.size);
+        const qint64 seconds = now.status.modifiedNs >= 0
+                                   ? now.status.modifiedNs / 1000000000
+                                   : -((-now.status.modifiedNs + 999999999) / 1000000000);
         row.cells[2] =
             locale.toString(QDateTime::fromSecsSinceEpoch(seconds).date(), QLocale::ShortFormat);
         row.tags[2] = QString::number(seconds);

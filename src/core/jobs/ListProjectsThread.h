@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/jobs/WorkerThread.h"
+#include "core/platform/MediaFileCalls.h"
 #include "core/rules/FileFilters.h"
 
 #include <QLocale>
@@ -16,7 +17,8 @@ struct ListRow;
 // its modification date as the file system reports them now; the file filters decide
 // whether it starts checked (and so selected). A file that has gone since the scan keeps
 // its row, from the record's own name and length with an empty date. The job changes
-// neither the dictionary nor its records.
+// neither the dictionary nor its records. The files' status is asked for several at once
+// ahead of the rows, which still come in the order above.
 class ListProjectsThread : public WorkerThread {
     Q_OBJECT
 public:
@@ -27,8 +29,15 @@ protected:
     void Run() override;
 
 private:
+    // A file's status now; found false when it has gone (or the job was cancelled first).
+    struct FileNow {
+        bool found = false;
+        bool skipped = false; // not asked: the job was cancelled first
+        platform::FileStatus status;
+    };
     void listProjects();
-    ListRow fileRow(const QString& path, const FileInfoCache& record) const;
+    static FileNow fileNow(const QString& path);
+    ListRow fileRow(const QString& path, const FileInfoCache& record, const FileNow& now) const;
 
     int side;
     FileFilters filters; // read once at the start of each run

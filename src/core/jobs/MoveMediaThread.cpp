@@ -1,8 +1,8 @@
 #include "core/jobs/MoveMediaThread.h"
-#include "core/jobs/FolderCreation.h"
 
 #include "core/base/OrderedWork.h"
 #include "core/base/Profiling.h"
+#include "core/jobs/FolderCreation.h"
 #include "core/jobs/OfflineFolderSetup.h"
 #include "core/model/WindowState.h"
 #include "core/platform/CopyLeftovers.h"
@@ -12,6 +12,7 @@
 #include "core/platform/SystemError.h"
 #include "core/rules/FolderPaths.h"
 #include "core/rules/MoveResult.h"
+#include "core/rules/NotRegularFileText.h"
 #include "core/rules/TargetName.h"
 
 #include <cerrno>
@@ -206,9 +207,7 @@ MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCo
     case SourceInspector::Verdict::ReadOnlyVolume:
         return fail(QStringLiteral("Read-only file system: ") + name, source);
     case SourceInspector::Verdict::NotRegular:
-        return fail(QStringLiteral("Not a regular file: ") + name + QStringLiteral(" (") +
-                        SourceInspector::kindText(row.source.status.kind) + u')',
-                    source);
+        return fail(notRegularFileText(name, row.source.status.type), source);
     case SourceInspector::Verdict::Ready:
         break;
     }

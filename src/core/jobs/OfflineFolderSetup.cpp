@@ -17,22 +17,6 @@ using FileUtilities::DirectoryExists;
 using FileUtilities::DirectoryExistsAndWritable;
 using FileUtilities::parentFolder;
 
-QString makeSearchedOfflineFolder(const QString& volumeRoot, const QString& mediaFolder,
-                                  ProgressSupport* progress) {
-    if (searchedOfflineFolder(volumeRoot, mediaFolder).isEmpty())
-        return QString();
-    QString level = volumeRoot + offlineRootName() + u'/';
-    if (!DirectoryCreate(level, progress))
-        return QString();
-    const QString below = mediaFolder.mid(volumeRoot.size());
-    for (const QString& name : below.split(u'/', Qt::SkipEmptyParts)) {
-        level += name + u'/';
-        if (!DirectoryCreate(level, progress))
-            return QString();
-    }
-    return level;
-}
-
 HandAddedFolderResult prepareHandAddedOfflineFolder(const QString& mediaFolder,
                                                     const QStringList& mountPoints,
                                                     ProgressSupport* progress) {
@@ -93,13 +77,18 @@ QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
     const auto it = window.OnlineToOffline->constFind(parent);
     if (it == window.OnlineToOffline->constEnd())
         return failLookup(window, false);
+    // The search could not make this media folder's offline folder (and said why).
+    if (it->isEmpty()) {
+        window.requestMessage(QStringLiteral("This media folder has no offline folder: ") + parent);
+        return QString();
+    }
     if (!DirectoryExists(*it))
         return failLookup(window, true);
 
     const QString destination = *it + projectFolder + u'/';
     // A link there would send the files out of the offline folder, perhaps off the volume.
-    if (platform::fileOperations().status(destination.chopped(1)).kind ==
-        platform::FileStatus::Kind::SymbolicLink) {
+    if (platform::fileOperations().status(destination.chopped(1)).type ==
+        platform::EntryType::Symlink) {
         window.requestMessage(QStringLiteral("Refused a symbolic link as a project folder: ") +
                               destination);
         return QString();

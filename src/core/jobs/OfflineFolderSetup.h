@@ -11,12 +11,6 @@ class WindowState;
 // Making offline folders and finding a moved file's destination folder, with the privileged
 // fall-back of folder creation.
 
-// Makes the offline folder of a media folder found by the search (searchedOfflineFolder)
-// level by level from the top with DirectoryCreate; its path, or empty
-// when a level cannot be made.
-QString makeSearchedOfflineFolder(const QString& volumeRoot, const QString& mediaFolder,
-                                  ProgressSupport* progress);
-
 enum class HandAddedFolderResult {
     Ready,        // the offline folder exists and is writable
     VolumeRoot,   // the media folder is the root of a volume: refused

@@ -1,58 +1,29 @@
 #include "core/jobs/ScanFoldersThread.h"
 
 #include "core/base/Profiling.h"
+#include "core/jobs/CallsInFlight.h"
 #include "core/media/FolderFallbackText.h"
-#include "core/media/MediaReadError.h"
-#include "core/media/ProjectNames.h"
 #include "core/model/FileInfoCache.h"
-#include "core/model/SkipFile.h"
-#include "core/platform/DirectoryLister.h"
-#include "core/platform/NativePath.h"
-#include "core/rules/FolderPaths.h"
+#include "core/rules/NotRegularFileText.h"
 
 #include <cerrno>
 #include <cmath>
-#include <sys/stat.h>
+#include <cstring>
 
 namespace kv {
 
 namespace {
 
-bool isFolder(const QString& path) {
-    struct stat st {};
-    return path.startsWith(u'/') && ::stat(platform::toNative(path).constData(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
-}
-
-// Names the scan never lists besides those SkipFile passes over: media being written and the
-// editing system's quarantine. (The first character and the length settle most names before
-// any comparison.)
-bool isSkippedName(const QString& name) {
-    const QLatin1String creating("creating"), quarantine("Quarantined Files");
-    if (name.isEmpty())
-        return false;
-    const char16_t first = name.front().unicode() | 0x20;
-    return (first == 'c' && name.startsWith(creating, Qt::CaseInsensitive)) ||
-           (name.size() == quarantine.size() && name.compare(quarantine, Qt::CaseInsensitive) == 0);
-}
-
-// The editing system's databases and its "msmFMID.pmr" text, by the name's last four
-// characters.
-bool isDatabaseFile(const QString& name) {
-    if (name.size() < 4 || name[name.size() - 4] != u'.')
-        return false;
-    const QStringView ending = QStringView(name).right(3);
-    return ending.compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 ||
-           ending.compare(QLatin1String("pmr"), Qt::CaseInsensitive) == 0;
-}
-
 QString fallbackTextPath(const QString& folder, const std::vector<platform::DirEntry>& entries) {
     for (const platform::DirEntry& e : entries)
-        if (!e.isDirectory && !e.isSymlink &&
-            e.name.size() == FolderFallbackText::fileName().size() &&
+        if (e.isRegular() && e.name.size() == FolderFallbackText::fileName().size() &&
             e.name.compare(FolderFallbackText::fileName(), Qt::CaseInsensitive) == 0)
             return folder + e.name;
     return QString();
+}
+
+QString errorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -95,86 +66,129 @@ void ScanFoldersThread::Run() {
 }
 
 void ScanFoldersThread::scanCheckedFolders() {
-    const ListRows folders = theWindow.snapshot(ListId::MediaFolders);
-    int checked = 0;
-    for (const ListRow& row : folders)
-        checked += row.checked ? 1 : 0;
-    int j = 0;
-    for (const ListRow& row : folders) {
-        if (progressCancelled())
-            return;
+    const ListRows rows = theWindow.snapshot(ListId::MediaFolders);
+    QVector<ScanAhead::Folder> folders;
+    for (const ListRow& row : rows) {
         if (!row.checked)
             continue;
         QString folder = row.cell(mode);
         if (!folder.isEmpty() && !folder.endsWith(u'/'))
             folder += u'/';
-        ScanFolder(folder, double(j) / checked, 1.0 / checked, mode == 1);
-        ++j;
+        folders.append({folder, mode == 1});
+    }
+    ScanAhead plan(folders, callsInFlight(), [this] { return progressCancelled(); });
+    ahead = &plan;
+    const struct Done {
+        ScanAhead*& ahead;
+        ~Done() { ahead = nullptr; }
+    } done{ahead};
+    const qsizetype checked = folders.size();
+    for (qsizetype j = 0; j < checked; ++j) {
+        if (progressCancelled())
+            break;
+        ScanFolder(double(j) / double(checked), 1.0 / double(checked));
     }
 }
 
-void ScanFoldersThread::ScanFolder(const QString& folder, double start, double span, bool recurse) {
+void ScanFoldersThread::ScanFolder(double start, double span) {
     Profiling::Scope profile(QStringLiteral("ScanFoldersThread.ScanFolder"));
-    try {
-        scanEntries(folder, start, span, recurse);
-    } catch (...) {
-        if (!theWindow.app.mQuitting.load())
-            theWindow.requestMessage(
-                QStringLiteral("A problem occurred while scanning this folder: ") +
-                folderName(folder));
-    }
+    // A failure of a file or a folder is a console line; anything else ends the run, since
+    // the reads planned ahead would no longer match the scan's place.
+    if (const std::shared_ptr<const ScanVisit> visit = ahead->nextVisit())
+        scanEntries(*visit, start, span);
     UpdateTotals();
 }
 
-void ScanFoldersThread::scanEntries(const QString& folder, double start, double span,
-                                    bool recurse) {
-    if (!isFolder(folder))
-        return; // a folder that is gone adds nothing
-    std::vector<platform::DirEntry> entries;
-    int error = 0;
-    if (!platform::directoryLister().list(folder, true, entries, &error)) {
-        if (error == ENOENT || error == ENOTDIR)
-            return;
-        throw MediaReadError(QStringLiteral("cannot list the folder"));
+void ScanFoldersThread::scanEntries(const ScanVisit& visit, double start, double span) {
+    const QString& folder = visit.folder;
+    if (visit.error != 0) {
+        // A folder that is gone adds nothing; one that cannot be read is named.
+        if (visit.error != ENOENT && visit.error != ENOTDIR && visit.error != ECANCELED)
+            progress().progressEvent(QStringLiteral("Cannot read the folder ") + folder +
+                                         QStringLiteral(": ") + errorText(visit.error),
+                                     folder, true);
+        return;
     }
+    const std::vector<platform::DirEntry>& entries = visit.entries;
     FolderFallbackText fallback(fallbackTextPath(folder, entries));
 
     const size_t n = entries.size();
     for (size_t i = 0; i < n; ++i) {
         if (progressCancelled())
             return;
-        // A link is not media of its own: moving it offline would move the link only.
-        if (entries[i].isSymlink)
+        const platform::DirEntry& entry = entries[i];
+        const ScanEntry kind = visit.kinds[i];
+        if (kind == ScanEntry::Ignored)
             continue;
         const double at = start + span * double(i) / double(n);
+        if (kind == ScanEntry::SubFolder) {
+            ScanFolder(at, span / double(n));
+            continue;
+        }
+        std::optional<MediaFileProbe> probe;
+        if (kind != ScanEntry::Special && !visit.repeat) {
+            probe = ahead->nextProbe();
+            if (!probe)
+                return; // cancelled
+        }
         auto record = std::make_shared<FileInfoCache>(folder, entries, i);
-        if (recurse && record->directory) {
-            ScanFolder(record->path + u'/', at, span / double(n), false);
-            continue;
-        }
-        if (FileUtilities::SkipFile(*record) || isSkippedName(record->name))
-            continue;
         // A folder reached twice in one run (listed twice, or an offline folder that is also
-        // another's sub-folder) counts its files once.
-        if (files->contains(record->path))
+        // another's sub-folder) counts its files once. (A folder's first listing holds each
+        // name once.)
+        if (visit.repeat && files->contains(record->path))
             continue;
-
-        QString name;
-        if (record->name.startsWith(u'+')) {
-            name = QStringLiteral("< Bad Media >");
-        } else {
-            if (isDatabaseFile(record->name))
-                continue;
-            name = FileUtilities::readProjectName(record->path);
-            if (name.isEmpty())
-                name = fallback.projectName(record->name);
+        if (kind == ScanEntry::Special) {
+            passOver(record->path, entry.type);
+            continue;
         }
-        const QString& rowName = tally.count(name, record->length);
-        record->projectName = rowName == name ? rowName : name;
-        reportProgress(at, record->name);
-        const QString path = record->path;
-        files->insert(path, std::move(record));
+        if (!probe)
+            probe = MediaFileProbe::of(record->path, record->name, kind == ScanEntry::Read);
+        countFile(std::move(record), *probe, fallback, at);
     }
+}
+
+void ScanFoldersThread::passOver(const QString& path, platform::EntryType type) {
+    progress().progressEvent(notRegularFileText(path, type), path, true);
+}
+
+void ScanFoldersThread::countFile(FileRecord record, const MediaFileProbe& probe,
+                                  FolderFallbackText& fallback, double at) {
+    if (probe.notRegular()) {
+        passOver(record->path, probe.file.type);
+        return;
+    }
+    if (!probe.failure.isEmpty()) {
+        progress().progressEvent(QStringLiteral("Cannot read ") + record->path +
+                                     QStringLiteral(": ") + probe.failure,
+                                 record->path, true);
+        return;
+    }
+    record->length = probe.file.allocatedBytes;
+    record->modifiedNs = probe.file.modifiedNs;
+    QString name;
+    if (record->name.startsWith(u'+')) {
+        name = QStringLiteral("< Bad Media >");
+    } else {
+        name = probe.project.name;
+        if (name.isEmpty())
+            name = fallback.projectName(record->name);
+    }
+    const QString& rowName = tally.count(name, record->length);
+    record->projectName = rowName == name ? rowName : name;
+    if (!probe.projectFolder.isEmpty())
+        record->projectFolder = probe.projectFolder == record->projectName
+                                    ? record->projectName // mostly the project row's own string
+                                    : internedFolder(probe.projectFolder);
+    reportProgress(at, record->name);
+    const QString path = record->path;
+    files->insert(path, std::move(record));
+}
+
+const QString& ScanFoldersThread::internedFolder(const QString& folder) {
+    auto it = projectFolders.constFind(folder);
+    if (it == projectFolders.constEnd())
+        it = projectFolders.insert(folder, folder);
+    return *it;
 }
 
 void ScanFoldersThread::QuickScan() {

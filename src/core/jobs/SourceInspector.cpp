@@ -19,7 +19,7 @@ SourceInspector::Result SourceInspector::inspect(const QString& path, const Scan
         r.verdict = st.error == ENOENT || st.error == ENOTDIR ? Verdict::Missing : Verdict::Locked;
         return r;
     }
-    if (st.kind != FileStatus::Kind::Regular) {
+    if (st.type != platform::EntryType::Regular) {
         r.verdict = Verdict::NotRegular;
         return r;
     }
@@ -57,23 +57,6 @@ bool SourceInspector::locked(const QString& path, const FileStatus& status) {
         devicesWithoutFlags.insert(status.device);
     }
     return flags == FileStatus::Lock::Locked;
-}
-
-QString SourceInspector::kindText(FileStatus::Kind kind) {
-    switch (kind) {
-    case FileStatus::Kind::Folder:
-        return QStringLiteral("a folder");
-    case FileStatus::Kind::SymbolicLink:
-        return QStringLiteral("a symbolic link");
-    case FileStatus::Kind::NamedPipe:
-        return QStringLiteral("a named pipe");
-    case FileStatus::Kind::Socket:
-        return QStringLiteral("a socket");
-    case FileStatus::Kind::Device:
-        return QStringLiteral("a device");
-    default:
-        return QStringLiteral("no regular file");
-    }
 }
 
 } // namespace kv

@@ -35,9 +35,6 @@ public:
     Result inspect(const QString& path, const Scanned& scanned, bool wantProjectFolder,
                    bool forCopy);
 
-    // The words for a kind that is no regular file: "a named pipe", "a socket", ...
-    static QString kindText(platform::FileStatus::Kind kind);
-
 private:
     bool locked(const QString& path, const platform::FileStatus& status);
 

@@ -1,37 +1,30 @@
 #include "core/media/FolderFallbackText.h"
 
+#include "core/media/FileByteSource.h"
 #include "core/media/ProjectNames.h"
-#include "core/platform/NativePath.h"
 
 #include <QIODevice>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kv {
 
 namespace {
 
-// The whole file, through POSIX calls; false when it cannot be opened or read.
+// The whole file, if it is a regular file; false when it cannot be opened or read.
 bool readWholeFile(const QString& path, QByteArray& out) {
-    const int fd = ::open(platform::toNative(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    FileByteSource file;
+    if (file.open(path) != FileByteSource::Status::Opened)
         return false;
+    quint64 at = 0;
     char buffer[65536];
-    bool ok = true;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qint64 got = file.readAt(at, buffer, sizeof buffer);
         if (got < 0)
-            ok = false;
-        if (got <= 0)
-            break;
+            return false;
+        if (got == 0)
+            return true;
         out.append(buffer, qsizetype(got));
+        at += quint64(got);
     }
-    ::close(fd);
-    return ok;
 }
 
 } // namespace

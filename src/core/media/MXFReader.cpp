@@ -124,19 +124,22 @@ bool IsMXF(ByteSource& source) {
 
 bool IsMXF(const QString& path) {
     FileByteSource file;
-    return file.openForReading(path) == FileByteSource::Status::Opened && IsMXF(file);
+    return file.open(path) == FileByteSource::Status::Opened && IsMXF(file);
 }
 
 QString MXFReadProjectName(ByteSource& source) {
     QString name;
     QString fallback;
-    // Windows start below the file's length, which the reads tell: a window that ends before
-    // the next one's start ends the file. So the length is never asked for up front.
+    // Windows start below the file's length, which the source knows. A window whose bytes all
+    // lay in the overlap at the end of the one before holds no pattern that one did not
+    // already show (no pattern is longer than the overlap), so it is not read.
+    const quint64 fileSize = source.size();
     // Each thread keeps its window buffer: a scan reads tens of thousands of files.
     thread_local const std::unique_ptr<char[]> buffer(new char[kWindowSize]);
-    qint64 got = kWindowSize;
-    for (quint64 w = 0; got > kWindowStep && w < kWindowStartLimit; w += kWindowStep) {
-        got = source.readAt(w, buffer.get(), kWindowSize);
+    for (quint64 w = 0; w < fileSize && w < kWindowStartLimit; w += kWindowStep) {
+        if (w > 0 && fileSize <= w + quint64(kWindowSize - kWindowStep))
+            break;
+        const qint64 got = source.readAt(w, buffer.get(), kWindowSize);
         if (got < 0)
             return QString(); // a failed read: nothing is settled yet
         if (got == 0)
@@ -159,6 +162,8 @@ QString MXFReadProjectName(ByteSource& source) {
             if (i >= 0 && !window.taggedValueName(w + i + kNameAfterC, fallback))
                 return QString();
         }
+        if (got < kWindowSize)
+            break; // the file ended early
     }
     if (name.isEmpty())
         return fallback.isEmpty() ? notFound() : fallback;
@@ -168,14 +173,9 @@ QString MXFReadProjectName(ByteSource& source) {
 QString MXFGetProjectName(const QString& path) {
     Profiling::Scope profile(QStringLiteral("MXFGetProjectName"));
     FileByteSource file;
-    if (file.openForReading(path) != FileByteSource::Status::Opened)
+    if (file.open(path) != FileByteSource::Status::Opened)
         return notFound();
-    const QString name = MXFReadProjectName(file);
-    // A folder opens like a file but its reads fail: it gives the text of a file that cannot
-    // be opened, not the empty name of a failed read.
-    if (name.isEmpty() && !file.isRegularFile())
-        return notFound();
-    return name;
+    return MXFReadProjectName(file);
 }
 
 } // namespace kv::FileUtilities

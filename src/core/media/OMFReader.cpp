@@ -108,6 +108,7 @@ QString OMFGetProjectName(const QString& path) {
     case FileByteSource::Status::Missing:
         return QStringLiteral("~ No Project Name: File does not exist");
     case FileByteSource::Status::Directory:
+    case FileByteSource::Status::NotRegular:
     case FileByteSource::Status::Failed:
         throw MediaReadError(QStringLiteral("cannot open the file: ") + file.errorText());
     case FileByteSource::Status::Opened:

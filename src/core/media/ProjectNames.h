@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/media/FileByteSource.h"
+
 #include <QString>
 
 class QTextStream;
@@ -10,6 +12,20 @@ namespace kv::FileUtilities {
 // ".mxf", the OMF reader for ".omf" (either in any case), otherwise the MXF reader when
 // IsMXF holds and the OMF reader when not. Throws MediaReadError as the OMF reader does.
 QString readProjectName(const QString& path);
+
+// What readProjectName gives, read through a file the caller has opened (or tried to).
+struct ProjectNameRead {
+    QString name;
+    bool byMXF = false;      // the MXF reader gave it (otherwise the OMF reader, or no reader)
+    bool readFailed = false; // a read failed: the name is the MXF reader's empty one
+};
+// readProjectName over `file`, whose open() or openListed() returned `status`, for the file
+// named fileName (the reader is chosen by its ending as there): the same name for every
+// status, read with as few reads as the readers allow (the MXF reader's first window, or one
+// read near an OMF file's end, serves the small reads around it). No profiling entry, so it
+// may run on any thread. Throws MediaReadError as the OMF reader does.
+ProjectNameRead readProjectName(FileByteSource& file, FileByteSource::Status status,
+                                const QString& fileName);
 
 // The fall-back name from the folder's "msmFMID.pmr" text: "Found it!" when the file's
 // name occurs (in any case) in what is left of the stream, "No Project Name" otherwise (also

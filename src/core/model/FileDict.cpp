@@ -10,12 +10,14 @@ FileRecord FileDict::value(const QString& path) const {
 void FileDict::insert(const QString& path, FileRecord record) {
     if (!record)
         return;
-    const auto it = index.constFind(path);
-    if (it != index.constEnd()) {
-        entries[size_t(*it)].record = std::move(record);
+    // One look-up: the key's slot, made when it is new.
+    const qsizetype before = index.size();
+    qsizetype& at = index[path];
+    if (index.size() == before) {
+        entries[size_t(at)].record = std::move(record);
         return;
     }
-    index.insert(path, qsizetype(entries.size()));
+    at = qsizetype(entries.size());
     entries.push_back({path, std::move(record)});
     ++live;
 }

@@ -11,7 +11,8 @@ void registerMediaFolder(WindowState& window, const QString& mediaFolder,
     if (!window.OfflineToOnline)
         window.OfflineToOnline = std::make_shared<FolderMap>();
     window.OnlineToOffline->insert(mediaFolder, offlineFolder);
-    window.OfflineToOnline->insert(offlineFolder, mediaFolder);
+    if (!offlineFolder.isEmpty())
+        window.OfflineToOnline->insert(offlineFolder, mediaFolder);
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/EntryType.h"
+
 #include <QString>
 
 #include <vector>
@@ -11,7 +13,12 @@ struct DirEntry {
     QString name;
     bool isDirectory = false; // a real folder; a symbolic link is never one
     bool isSymlink = false;
+    // What the entry is: a regular file, a folder, a link, or a named pipe, socket or device
+    // (which no reader may open); Unknown when it could not be examined.
+    EntryType type = EntryType::Unknown;
     quint64 allocatedBytes = 0; // space the entry takes on disk (filled when sizes are asked for)
+
+    bool isRegular() const { return type == EntryType::Regular; }
 };
 
 // Lists one folder in one call, every entry included (hidden ones too), in the order the

@@ -70,7 +70,7 @@ public:
         const FileStatus before = expected ? *expected : ops.status(source);
         if (!before.exists())
             return fail(before.error);
-        if (before.kind != FileStatus::Kind::Regular)
+        if (before.type != EntryType::Regular)
             return fail(EINVAL);
         length = before.size;
         // O_NONBLOCK: should a named pipe or a device take the file's place after its status

@@ -12,7 +12,7 @@ bool FileOperations::isLocked(const QString& path) {
     const FileStatus st = status(path);
     if (st.lock != FileStatus::Lock::Unknown)
         return st.lock == FileStatus::Lock::Locked;
-    return st.kind == FileStatus::Kind::Regular && lockFlags(path) == FileStatus::Lock::Locked;
+    return st.type == EntryType::Regular && lockFlags(path) == FileStatus::Lock::Locked;
 }
 
 FileOperations& fileOperations() {

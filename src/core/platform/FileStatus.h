@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/EntryType.h"
+
 #include <QtGlobal>
 
 namespace kv::platform {
@@ -8,11 +10,11 @@ namespace kv::platform {
 // it is there and what it is, its length, times and identity, and whether it is locked when
 // the file system tells that in the same call.
 struct FileStatus {
-    enum class Kind { Missing, Regular, Folder, SymbolicLink, NamedPipe, Socket, Device, Other };
     enum class Lock { Unknown, Unlocked, Locked };
 
-    Kind kind = Kind::Missing;
-    int error = 0; // why it is Missing: ENOENT, ENOTDIR, EACCES, ...
+    bool found = false; // the call succeeded: the path names something
+    EntryType type = EntryType::Unknown;
+    int error = 0; // why it was not found: ENOENT, ENOTDIR, EACCES, ...
     quint64 size = 0;
     quint64 allocatedBytes = 0; // the space it takes on disk
     qint64 modifiedNs = 0;      // nanoseconds since the epoch
@@ -21,7 +23,7 @@ struct FileStatus {
     quint64 inode = 0;
     Lock lock = Lock::Unknown; // the immutable or append-only attribute, where reported
 
-    bool exists() const { return kind != Kind::Missing; }
+    bool exists() const { return found; }
     bool sameFile(const FileStatus& other) const {
         return exists() && other.exists() && device == other.device && inode == other.inode;
     }

@@ -3,14 +3,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,11 +160,58 @@ TEST(Preferences, UnreadableMissingOrHugeFilesNeverFail) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Main Window]\nLeft=42\n");
     const QByteArray junk(1 << 20, '=');
-    for (qint64 written = 0; written < Preferences::kMaxFileBytes + (4 << 20); written += junk.size())
+    for (qint64 written = 0; written < Preferences::kMaxFileBytes + (4 << 20);
+         written += junk.size())
         f.write(junk);
     f.close();
     prefs.load(huge);
     EXPECT_EQ(prefs.find(QStringLiteral("Main Window"), QStringLiteral("Left")), "42");
+}
+
+TEST(Preferences, OnlyARegularFileIsReadAndNothingWaits) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toFifo = dir.filePath(QStringLiteral("link-to-fifo.ini"));
+    ASSERT_EQ(::symlink("fifo.ini", QFile::encodeName(toFifo).constData()), 0);
+    const QString toDevice = dir.filePath(QStringLiteral("link-to-device.ini"));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(toDevice).constData()), 0);
+    for (const QString& path : {fifo, toFifo, toDevice}) {
+        Preferences prefs;
+        prefs.setPref(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+        // Opening a named pipe to read waits for a writer: the load runs aside, and a writer
+        // comes to end the wait when it did not return.
+        auto loaded = std::async(std::launch::async, [&] { prefs.load(path); });
+        if (loaded.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load waits on " << path.toStdString();
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            ::close(writer);
+        }
+        loaded.wait();
+        EXPECT_TRUE(prefs.sectionNames().isEmpty()) << path.toStdString();
+    }
+}
+
+TEST(Preferences, ASaveThroughASymbolicLinkWritesWhereItLeads) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("config")));
+    const QString target = dir.filePath(QStringLiteral("real/Kelvara3.ini"));
+    const QString link = dir.filePath(QStringLiteral("config/Kelvara3.ini"));
+    const QString chain = dir.filePath(QStringLiteral("config/chain.ini"));
+    // A relative link, which may lead nowhere yet, and a link to that link.
+    ASSERT_EQ(::symlink("../real/Kelvara3.ini", QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::symlink("Kelvara3.ini", QFile::encodeName(chain).constData()), 0);
+    for (const QString& path : {link, chain}) {
+        Preferences prefs;
+        prefs.setPref(QStringLiteral("Main Window"), QStringLiteral("Left"), path.right(9));
+        ASSERT_TRUE(prefs.save(path));
+        for (const QString& l : {link, chain})
+            EXPECT_TRUE(QFileInfo(l).isSymLink()) << l.toStdString() << " stays a link";
+        Preferences again;
+        again.load(target);
+        EXPECT_EQ(again.find(QStringLiteral("Main Window"), QStringLiteral("Left")), path.right(9));
+    }
 }
 
 TEST(Preferences, NumbersAreReadFromTheStartOfTheText) {

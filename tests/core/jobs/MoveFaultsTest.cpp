@@ -250,7 +250,7 @@ TEST_F(MoveFaults, ThingsThatAreNoFilesAreNamedAndPassedOver) {
         const char* name;
         const char* kind;
     };
-    QList<Odd> odd{{"Pipe.mxf", "a named pipe"}, {"Socket.mxf", "a socket"}};
+    QList<Odd> odd{{"Pipe.mxf", "named pipe"}, {"Socket.mxf", "socket"}};
     ASSERT_EQ(::mkfifo(platform::toNative(spring + "Pipe.mxf").constData(), 0666), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -261,7 +261,7 @@ TEST_F(MoveFaults, ThingsThatAreNoFilesAreNamedAndPassedOver) {
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     if (::mknod(platform::toNative(spring + "Device.mxf").constData(), S_IFCHR | 0666,
                 makedev(1, 5)) == 0) // /dev/zero: never ends
-        odd << Odd{"Device.mxf", "a device"};
+        odd << Odd{"Device.mxf", "character device"};
     QStringList expected;
     for (const Odd& o : odd) {
         store.file(1, spring + o.name, "Spring", 10);

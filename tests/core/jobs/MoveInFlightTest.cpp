@@ -171,7 +171,7 @@ TEST_F(MoveInFlight, ShowsAndLeavesWhatOneFileAfterAnotherGives) {
     EXPECT_TRUE(serial[0].console.contains("Moved: 2_A.mxf"));
     EXPECT_TRUE(serial[0].console.contains("Moved: 3_A.mxf"));
     EXPECT_TRUE(serial[0].console.contains("Moved: 1_1_A.mxf"));
-    EXPECT_TRUE(serial[0].console.contains("Not a regular file: Pipe.mxf (a named pipe)"));
+    EXPECT_TRUE(serial[0].console.contains("Not a regular file: Pipe.mxf (named pipe)"));
     EXPECT_TRUE(serial[2].console.contains("Copied: 1_D.mxf"));
     EXPECT_TRUE(serial[2].console.contains("Copied: 2_D.mxf"));
     EXPECT_EQ(serial[0].console.last(), "Finished");

@@ -156,7 +156,7 @@ TEST_F(MoveMediaTest, EachFailureIsOneLineAndTheJobGoesOn) {
     EXPECT_EQ(console,
               (QStringList{"Moved: A1.mxf", "File list inconsistency. Failed to move: " + gone,
                            "Missing File: A3.mxf", "Locked File: A4.mxf", "Locked File: A5.mxf",
-                           "Not a regular file: A6.mxf (a named pipe)",
+                           "Not a regular file: A6.mxf (named pipe)",
                            "Unkown error (18): Invalid cross-device link: A7.mxf", "Moved: A8.mxf",
                            "Finished"}));
     EXPECT_EQ(failures, (QList<bool>{false, true, true, true, true, true, true, false, false}));

@@ -69,7 +69,9 @@ TEST_F(OfflineFolders, GetDestFolderFailures) {
     const QString shut = vol.folder("S");
     const QString shutOffline = vol.folder("S/S (KV Offline)", 0555);
     const QString gone = vol.folder("G");
+    const QString without = vol.folder("W"); // the search could not make its offline folder
     registerMediaFolder(model, media, offline);
+    registerMediaFolder(model, without, QString());
     registerMediaFolder(model, shut, shutOffline);
     registerMediaFolder(model, gone, gone + "G (KV Offline)/");
     const QString project = FileUtilities::GetProjectFolderName(media + "A.mxf");
@@ -91,6 +93,8 @@ TEST_F(OfflineFolders, GetDestFolderFailures) {
         {"an offline folder that is not registered", vol.path("Other/P/A.mxf"), 1, lookup, true},
         {"an offline folder that has gone", gone + "A.mxf", 0, lookup + "\n(NilObjectException)",
          true},
+        {"a media folder without an offline folder", without + "A.mxf", 0,
+         "This media folder has no offline folder: " + without, false},
     };
     FakeToolRunner refusing(FakeToolRunner::Refuse);
     test::OtherUser otherUser;

@@ -196,9 +196,16 @@ TEST(OMFReader, MissingFilesFoldersAndFifosThroughThePath) {
     } catch (const MediaReadError& error) {
         EXPECT_EQ(error.reason(), QStringLiteral("cannot open the file: Is a directory"));
     }
+    // A named pipe is never opened (opening it to read would wait for a writer).
     const QString fifo = dir.filePath(QStringLiteral("fifo.omf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_EQ(OMFGetProjectName(fifo), QStringLiteral("~ No Project Name: File is too small"));
+    try {
+        OMFGetProjectName(fifo);
+        ADD_FAILURE() << "a named pipe read as an OMF file";
+    } catch (const MediaReadError& error) {
+        EXPECT_EQ(error.reason(),
+                  QStringLiteral("cannot open the file: not a regular file (named pipe)"));
+    }
     const QString path = dir.filePath(QStringLiteral("clip.omf"));
     ASSERT_TRUE(writeFile(path, omfWithName("Spring Promo")));
     EXPECT_EQ(OMFGetProjectName(path), QStringLiteral("Spring Promo"));

@@ -3,7 +3,10 @@
 #include "support/MediaDirTest.h"
 #include "testmedia/MediaFixtures.h"
 
+#include <QDir>
 #include <QTextStream>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,61 @@ TEST_F(ProjectNamesTest, TheNameEndingChoosesTheReaderThenTheContent) {
     // Without a known ending a missing file is not MXF, so the OMF reader says why.
     EXPECT_EQ(readProjectName(dir.filePath(QStringLiteral("missing"))),
               QStringLiteral("~ No Project Name: File does not exist"));
+}
+
+// The scan reads a file it has opened itself, with fewer reads; the name must be the one the
+// path's readers give, for every kind of file and every way an open can go.
+TEST_F(ProjectNamesTest, AnOpenedFileGivesWhatThePathGives) {
+    MXFFile secondWindow;
+    secondWindow.size = 200000;
+    secondWindow.name(Pattern::B, 100000, "Second");
+    OMFFile farValue; // the value lies far from the table of contents near the end
+    farValue.size = 300000;
+    farValue.bytes(1000, "Far away");
+    farValue.toc = {projectMarker(2), projectValue(2, 1000, 9)};
+    farValue.tocOffset = 299000;
+    OMFFile nearEnd;
+    nearEnd.size = 300000;
+    nearEnd.bytes(298000, "Near");
+    nearEnd.toc = {projectMarker(2), projectValue(2, 298000, 5)};
+    const struct {
+        const char* name;
+        QByteArray bytes; // a folder when null
+    } cases[] = {
+        {"a.mxf", mxfWithName("Named")}, {"b.MXF", omfWithName("x")},
+        {"c.omf", omfWithName("Omf")},   {"d.omf", OMFFile{}.build()},
+        {"e.mov", mxfWithName("Mov")},   {"f.mov", omfWithName("OmfMov")},
+        {"g.mov", QByteArray(10, 'x')},  {"h.mxf", secondWindow.build()},
+        {"i.omf", farValue.build()},     {"j.omf", nearEnd.build()},
+        {"k.mxf", QByteArray(75000, 0)}, {"folder.omf", QByteArray()},
+        {"folder.mxf", QByteArray()},
+    };
+    const auto nameOf = [](const std::function<QString()>& read) {
+        try {
+            return read();
+        } catch (const MediaReadError& e) {
+            return QStringLiteral("error: ") + e.reason();
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        QString path = dir.filePath(name);
+        if (c.bytes.isNull())
+            ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+        else
+            path = write(name, c.bytes);
+        const QString byPath = nameOf([&] { return readProjectName(path); });
+        FileByteSource file;
+        const FileByteSource::Status status = file.openListed(path);
+        const QString opened = nameOf([&] { return readProjectName(file, status, name).name; });
+        EXPECT_EQ(opened, byPath);
+    }
+    // A file gone since it was listed.
+    FileByteSource gone;
+    const QString missing = dir.filePath(QStringLiteral("gone.omf"));
+    EXPECT_EQ(readProjectName(gone, gone.openListed(missing), QStringLiteral("gone.omf")).name,
+              readProjectName(missing));
 }
 
 TEST(ProjectFolderName, CutsTo33ThenReplacesEveryOtherCharacter) {

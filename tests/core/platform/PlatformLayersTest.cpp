@@ -1,3 +1,4 @@
+#include "core/platform/DirectoryLister.h"
 #include "core/platform/NativePath.h"
 #include "core/platform/UserIdentity.h"
 #include "core/platform/VolumeSource.h"
@@ -5,6 +6,10 @@
 #include "support/TempTree.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -15,6 +20,37 @@ using namespace kv;
 using namespace kv::platform;
 
 namespace {
+
+TEST(DirectoryLister, TellsRegularFilesFromEverythingElse) {
+    test::TempTree t;
+    t.file("regular", "bytes");
+    t.folder("folder");
+    t.symlink("link", t.path("regular"));
+    ASSERT_EQ(::mkfifo(toNative(t.path("pipe")).constData(), 0644), 0);
+    const QHash<QString, EntryType> expected = {{"regular", EntryType::Regular},
+                                                {"folder", EntryType::Directory},
+                                                {"link", EntryType::Symlink},
+                                                {"pipe", EntryType::Fifo}};
+    for (const bool sizes : {false, true}) {
+        std::vector<DirEntry> entries;
+        int error = 0;
+        ASSERT_TRUE(systemDirectoryLister().list(t.root(), sizes, entries, &error)) << error;
+        QHash<QString, EntryType> types;
+        for (const DirEntry& e : entries) {
+            types.insert(e.name, e.type);
+            EXPECT_EQ(e.isDirectory, e.type == EntryType::Directory);
+            EXPECT_EQ(e.isSymlink, e.type == EntryType::Symlink);
+            EXPECT_EQ(e.isRegular(), e.type == EntryType::Regular);
+        }
+        EXPECT_EQ(types, expected);
+    }
+    std::vector<DirEntry> entries;
+    int error = 0;
+    EXPECT_FALSE(systemDirectoryLister().list(t.path("regular"), false, entries, &error));
+    EXPECT_EQ(error, ENOTDIR);
+    EXPECT_FALSE(systemDirectoryLister().list(t.path("gone/"), false, entries, &error));
+    EXPECT_EQ(error, ENOENT);
+}
 
 TEST(VolumeSource, TheVolumeRootOfAPathIsTheDeepestMountPointHoldingIt) {
     const QStringList mounts = {"/", "/media/V/", "/media/V/Avid MediaFiles/MXF/", "/media/Vx/"};

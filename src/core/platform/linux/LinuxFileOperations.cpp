@@ -17,26 +17,6 @@ qint64 nanoseconds(const statx_timestamp& t) {
     return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_nsec);
 }
 
-FileStatus::Kind kindOf(unsigned mode) {
-    switch (mode & S_IFMT) {
-    case S_IFREG:
-        return FileStatus::Kind::Regular;
-    case S_IFDIR:
-        return FileStatus::Kind::Folder;
-    case S_IFLNK:
-        return FileStatus::Kind::SymbolicLink;
-    case S_IFIFO:
-        return FileStatus::Kind::NamedPipe;
-    case S_IFSOCK:
-        return FileStatus::Kind::Socket;
-    case S_IFCHR:
-    case S_IFBLK:
-        return FileStatus::Kind::Device;
-    default:
-        return FileStatus::Kind::Other;
-    }
-}
-
 int result(int r) {
     return r == 0 ? 0 : errno;
 }
@@ -48,7 +28,8 @@ FileStatus statusAt(int dirfd, const char* path, int flags) {
         st.error = errno;
         return st;
     }
-    st.kind = kindOf(sx.stx_mode);
+    st.found = true;
+    st.type = entryTypeOfMode(sx.stx_mode);
     st.size = sx.stx_size;
     st.allocatedBytes = quint64(sx.stx_blocks) * 512u;
     st.modifiedNs = nanoseconds(sx.stx_mtime);

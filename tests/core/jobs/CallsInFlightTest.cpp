@@ -111,10 +111,13 @@ protected:
                 put(QStringLiteral("row%1").arg(int(id)),
                     r.cells.join(u'|') + u'#' + r.tags.join(u'|') + (r.checked ? " x" : " -"));
         for (const auto* map : {model.OnlineToOffline.get(), model.OfflineToOnline.get()}) {
+            // Sorted as the roots are written, which do not sort alike from run to run.
             QStringList pairs;
             if (map)
                 for (auto it = map->cbegin(); it != map->cend(); ++it)
-                    pairs << it.key() + u'>' + it.value();
+                    pairs << QString(it.key() + u'>' + it.value())
+                                 .replace(t.v.root(), QStringLiteral("V/"))
+                                 .replace(t.w.root(), QStringLiteral("W/"));
             pairs.sort();
             for (const QString& p : pairs)
                 put("map", p);

@@ -223,11 +223,13 @@ TEST_F(MoveInFlight, ACancelInTheMiddleLeavesEveryFileOnceAndReportsWhatWasDone)
             const QString name = s.mid(s.lastIndexOf(u'/') + 1);
             const bool moved = !copy && there.contains(name);
             EXPECT_EQ(TempTree::exists(s), !moved) << "once: " << name.toStdString();
-            if (!moved)
+            if (!moved) {
                 EXPECT_EQ(checksum(s), sums[name]);
+            }
             EXPECT_EQ(w.model.filesOf(side)->contains(s), !moved);
-            if (!copy)
+            if (!copy) {
                 EXPECT_EQ(w.model.offlineFiles->contains(to + name), moved);
+            }
         }
     }
 }

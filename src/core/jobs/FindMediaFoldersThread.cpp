@@ -7,6 +7,7 @@
 #include "core/platform/NativePath.h"
 #include "core/platform/VolumeSource.h"
 #include "core/rules/FolderPaths.h"
+#include "core/rules/OfflineFolderNames.h"
 
 #include <cerrno>
 #include <stdexcept>
@@ -40,8 +41,9 @@ constexpr int kMaxDepth = 256;
 
 } // namespace
 
-FindMediaFoldersThread::FindMediaFoldersThread(WindowState& window)
-    : WorkerThread(window, QStringLiteral("FindMediaFolders")) {}
+FindMediaFoldersThread::FindMediaFoldersThread(WindowState& window, bool makeOfflineFolders)
+    : WorkerThread(window, QStringLiteral("FindMediaFolders")),
+      makeOfflineFolders(makeOfflineFolders) {}
 
 void FindMediaFoldersThread::Run() {
     Profiling::Scope profile(kRunProfile);
@@ -154,7 +156,9 @@ bool FindMediaFoldersThread::AddMediaFolder(const QString& folder) {
     QString root = platform::volumeRootOf(folder, mountPoints);
     if (root.size() < volumeRoot.size())
         root = volumeRoot;
-    const QString offline = makeSearchedOfflineFolder(root, folder, &progress());
+    const QString offline = makeOfflineFolders
+                                ? makeSearchedOfflineFolder(root, folder, &progress())
+                                : searchedOfflineFolder(root, folder);
     theWindow.postAppendRows(ListId::MediaFolders, {ListRow{{folder, offline}, {}, false}});
     if (offline.isEmpty())
         return false;

@@ -14,11 +14,12 @@ namespace kv {
 // folder in them that directly holds a visible file becomes a row of the media folder list,
 // paired with an offline folder that the job makes under "Kelvara Offline" on the same
 // volume. It replaces the list and both folder maps and marks both sides dirty. Symbolic
-// links are never followed.
+// links are never followed. Without `makeOfflineFolders` (a dry run) the offline folders are
+// paired by their rule but not made.
 class FindMediaFoldersThread : public WorkerThread {
     Q_OBJECT
 public:
-    explicit FindMediaFoldersThread(WindowState& window);
+    explicit FindMediaFoldersThread(WindowState& window, bool makeOfflineFolders = true);
 
 protected:
     void Run() override;
@@ -33,6 +34,7 @@ private:
     bool AddMediaFolder(const QString& folder);
     bool addMediaFolderOrReport(const QString& folder);
 
+    const bool makeOfflineFolders;
     QString volumeRoot;      // the volume being searched
     QStringList mountPoints; // where volumes begin, read once per search
 };

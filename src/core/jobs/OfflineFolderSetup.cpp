@@ -68,7 +68,7 @@ QString failLookup(WindowState& window, bool missingReference) {
 } // namespace
 
 QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
-                      const QString& projectFolderName) {
+                      const QString& projectFolderName, bool create) {
     if (mode != 0 && mode != 1)
         return QString();
     const QString parent = parentFolder(filePath);
@@ -93,7 +93,7 @@ QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
     const auto it = window.OnlineToOffline->constFind(parent);
     if (it == window.OnlineToOffline->constEnd())
         return failLookup(window, false);
-    if (!DirectoryExists(*it))
+    if (create && !DirectoryExists(*it))
         return failLookup(window, true);
 
     const QString destination = *it + projectFolder + u'/';
@@ -104,6 +104,8 @@ QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
                               destination);
         return QString();
     }
+    if (!create)
+        return destination;
     ProgressSupport* progress = &window.progress;
     if (DirectoryExists(destination)) {
         if (!DirectoryExistsAndWritable(destination) &&

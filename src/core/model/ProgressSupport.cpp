@@ -96,10 +96,12 @@ void ProgressSupport::cancel() {
     onUi([this] { Q_EMIT cancelEnabledChanged(false); });
 }
 
-void ProgressSupport::progressEnd(bool flag) {
+void ProgressSupport::progressEnd(bool flag, const QString& lastLine) {
     const bool wasCancelled = cancelled.load();
     if (wasCancelled) {
         progressEvent(QStringLiteral("Cancelled."));
+        if (!lastLine.isEmpty())
+            progressEvent(lastLine);
         onUi([this] {
             Q_EMIT messageChanged(QString());
             Q_EMIT jobTitleChanged(QString());
@@ -108,8 +110,10 @@ void ProgressSupport::progressEnd(bool flag) {
         });
     } else {
         const int job = app.whatFunction.load();
-        if (job >= JobFindMediaFolders && job <= JobVerifyBackup)
+        if (job >= JobFindMediaFolders && job <= JobUndoMoves)
             progressEvent(QStringLiteral("Finished"));
+        if (!lastLine.isEmpty())
+            progressEvent(lastLine);
         onUi([this] {
             Q_EMIT percentChanged(100);
             Q_EMIT repaintRequested();

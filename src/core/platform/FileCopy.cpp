@@ -4,6 +4,7 @@
 #include "core/platform/NativePath.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -32,6 +33,16 @@ constexpr qint64 kBufferSize = qint64(1) << 20;
 // follows the disk, a cancel is seen within a chunk and the final flush is short, instead of
 // gigabytes waiting in the cache for it with no progress and no cancel.
 constexpr qint64 kWriteBackStep = qint64(8) << 20;
+// The buffer the copy is read back through, at most.
+constexpr qint64 kReadBackBuffer = qint64(4) << 20;
+
+qint64 alignedUp(qint64 n) {
+    return (n + kReadBackAlignment - 1) / kReadBackAlignment * kReadBackAlignment;
+}
+
+struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+};
 
 bool kernelCannotCopy(int error) {
     return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL ||
@@ -105,17 +116,38 @@ public:
             return changed();
         if (step == Step::Failed)
             return fail(failure);
+        if (step == Step::Short)
+            return mismatch();
         if (copied != length)
             return changed();
         ::close(in);
         in = -1;
 
         ops.writeBack(out, qint64(writeStarted), qint64(copied - writeStarted), false);
+        // Only a failure to say that much: the bytes are the copy's in any case.
+        if (control.keepModifiedTime)
+            ops.setModifiedTime(out, before.modifiedNs);
         if (const int error = ops.flush(out))
             return fail(error);
-        if (control.afterFlush)
-            if (const int error = control.afterFlush(out, fromNative(temporary)))
+        if (control.readBack) {
+            switch (readBackTo(copied, true)) {
+            case Step::Cancelled:
+                return cancel();
+            case Step::Failed:
+                return fail(failure);
+            case Step::Done:
+                break;
+            default:
+                return mismatch();
+            }
+        }
+        if (control.afterFlush) {
+            const int error = control.afterFlush(out, fromNative(temporary));
+            if (error == kReadBackMismatch)
+                return mismatch();
+            if (error)
                 return fail(error);
+        }
         const int fd = out;
         out = -1;
         if (::close(fd) != 0)
@@ -124,12 +156,15 @@ public:
         CopyResult r;
         r.status = CopyResult::Copied;
         r.bytes = copied;
+        r.bytesReadBack = readBackDone;
         r.temporary = fromNative(temporary);
         temporary.clear();
         return r;
     }
 
     ~Copier() {
+        if (readBackFd >= 0)
+            ::close(readBackFd);
         if (out >= 0)
             ::close(out);
         if (in >= 0)
@@ -139,7 +174,7 @@ public:
     }
 
 private:
-    enum class Step { Done, Cancelled, Failed, Grew };
+    enum class Step { Done, Cancelled, Failed, Grew, Short };
 
     Step copyAll() {
         qint64 chunk = kFirstChunk;
@@ -179,15 +214,15 @@ private:
             if (copied > length)
                 return Step::Grew;
             writeBackSteps();
+            // What the disk has of the copy is read back while the kernel writes the next step.
+            if (control.readBack)
+                if (const Step read = readBackTo(writeWaited, false); read != Step::Done)
+                    return read;
 
             if (control.cancelled && control.cancelled())
                 return Step::Cancelled;
             const auto now = Clock::now();
-            if (control.progress &&
-                now - lastProgress >= std::chrono::milliseconds(control.progressIntervalMs)) {
-                control.progress(copied);
-                lastProgress = now;
-            }
+            reportProgress(now);
             if (kernel) {
                 const auto took =
                     std::chrono::duration_cast<std::chrono::microseconds>(now - started).count();
@@ -235,6 +270,73 @@ private:
         return n;
     }
 
+    void reportProgress(Clock::time_point now) {
+        if (control.progress &&
+            now - lastProgress >= std::chrono::milliseconds(control.progressIntervalMs)) {
+            control.progress(copied, readBackDone);
+            lastProgress = now;
+        }
+    }
+
+    // Reads the copy back from the disk up to `end` (the end of the file when `last`, else
+    // the aligned part of it) and passes it to control.readBack. Short: the copy is shorter
+    // than what was written.
+    Step readBackTo(quint64 end, bool last) {
+        if (!last)
+            end -= end % quint64(kReadBackAlignment);
+        if (end <= readBackDone)
+            return Step::Done;
+        if (readBackFd < 0) {
+            readBackFd = ops.openReadBack(out, true);
+            direct = readBackFd >= 0;
+            if (!direct)
+                readBackFd = ops.openReadBack(out, false);
+            if (readBackFd < 0)
+                return failStep(errno);
+            const qint64 size = std::clamp(alignedUp(qint64(length)), kReadBackAlignment,
+                                           kReadBackBuffer);
+            readBackBuffer.reset(
+                static_cast<char*>(std::aligned_alloc(size_t(kReadBackAlignment), size_t(size))));
+            readBackSize = size;
+            if (!readBackBuffer)
+                return failStep(ENOMEM);
+        }
+        // Written pages the cache still holds would be read instead of the disk.
+        if (!direct)
+            ops.dropCached(readBackFd, qint64(readBackDone), qint64(end - readBackDone));
+        while (readBackDone < end) {
+            if (control.cancelled && control.cancelled())
+                return Step::Cancelled;
+            const qint64 wanted = std::min(readBackSize, qint64(end - readBackDone));
+            const qint64 n = ops.readAt(readBackFd, readBackBuffer.get(),
+                                        direct ? alignedUp(wanted) : wanted, qint64(readBackDone));
+            if (n < 0) {
+                const int error = errno;
+                if (error == EINTR)
+                    continue;
+                if (direct && error == EINVAL) {
+                    // The file system took the open but refuses such reads: read it cached,
+                    // dropping its pages first.
+                    ::close(readBackFd);
+                    readBackFd = ops.openReadBack(out, false);
+                    direct = false;
+                    if (readBackFd < 0)
+                        return failStep(errno);
+                    ops.dropCached(readBackFd, qint64(readBackDone), qint64(end - readBackDone));
+                    continue;
+                }
+                return failStep(error);
+            }
+            if (n == 0)
+                return Step::Short;
+            const qint64 used = std::min(n, wanted);
+            control.readBack(readBackBuffer.get(), used);
+            readBackDone += quint64(used);
+            reportProgress(Clock::now());
+        }
+        return Step::Done;
+    }
+
     Step failStep(int error) {
         failure = error;
         return Step::Failed;
@@ -251,6 +353,13 @@ private:
     CopyResult changed() {
         CopyResult r;
         r.status = CopyResult::SourceChanged;
+        r.bytes = copied;
+        return r; // the destructor removes the copy
+    }
+
+    CopyResult mismatch() {
+        CopyResult r;
+        r.status = CopyResult::Mismatch;
         r.bytes = copied;
         return r; // the destructor removes the copy
     }
@@ -274,6 +383,11 @@ private:
     int failure = 0;
     Clock::time_point lastProgress;
     std::unique_ptr<char[]> buffer;
+    int readBackFd = -1;
+    bool direct = false; // readBackFd reads without the page cache
+    quint64 readBackDone = 0;
+    std::unique_ptr<char, FreeDeleter> readBackBuffer;
+    qint64 readBackSize = 0;
 };
 
 } // namespace

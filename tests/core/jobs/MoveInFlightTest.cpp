@@ -23,7 +23,8 @@ using namespace kv::test;
 namespace {
 
 // Every regular file under a folder, as "relative path: checksum", sorted; and every other
-// entry that is no folder.
+// entry that is no folder. A backup's history holds the time it was written: its files are
+// only named (a manifest by its sequence number).
 QStringList treeOf(const QString& root) {
     static QStringList* out = nullptr;
     static QByteArray top;
@@ -34,7 +35,9 @@ QStringList treeOf(const QString& root) {
         top.constData(),
         [](const char* p, const struct stat* st, int type, FTW*) {
             const QString rel = platform::fromNative(QByteArray(p).mid(top.size()));
-            if (type == FTW_F && S_ISREG(st->st_mode))
+            if (const qsizetype history = rel.indexOf(QLatin1String("ascmhl/")); history >= 0)
+                *out << rel.left(history + 11) + QStringLiteral(": history");
+            else if (type == FTW_F && S_ISREG(st->st_mode))
                 *out << rel + QStringLiteral(": ") +
                             QString::fromLatin1(checksum(platform::fromNative(p)).toHex());
             else if (type != FTW_D && type != FTW_DP)
@@ -208,7 +211,14 @@ TEST_F(MoveInFlight, ACancelInTheMiddleLeavesEveryFileOnceAndReportsWhatWasDone)
         ASSERT_EQ(w.console.last(), "Cancelled.");
         const QString to = copy ? chosen + "Spring/" : spring;
         QStringList reported;
-        for (const QString& line : w.console.mid(0, w.console.size() - 1)) {
+        QStringList fileLines = w.console.mid(0, w.console.size() - 1);
+        // A backup records what it copied and counts it, also when cancelled.
+        if (copy) {
+            ASSERT_GE(fileLines.size(), 2);
+            EXPECT_TRUE(fileLines.takeLast().startsWith("Backup: "));
+            EXPECT_EQ(fileLines.takeLast(), "Recorded in the backup's history: ascmhl/0001");
+        }
+        for (const QString& line : std::as_const(fileLines)) {
             ASSERT_TRUE(line.startsWith(copy ? "Copied: " : "Moved: ")) << line.toStdString();
             reported << line.mid(line.indexOf(u' ') + 1);
         }

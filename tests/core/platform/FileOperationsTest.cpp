@@ -172,7 +172,7 @@ TEST(CopyToTemporary, ProgressComesAtMostOncePerIntervalWithGrowingCounts) {
     CopyControl control;
     control.progressIntervalMs = 0;
     QList<quint64> seen;
-    control.progress = [&](quint64 n) { seen << n; };
+    control.progress = [&](quint64 n, quint64) { seen << n; };
     ASSERT_EQ(copyToTemporary(source, tree.folder("dst"), control).status, CopyResult::Copied);
     ASSERT_FALSE(seen.isEmpty());
     for (qsizetype i = 1; i < seen.size(); ++i)

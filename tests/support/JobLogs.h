@@ -68,6 +68,26 @@ public:
         return out;
     }
 
+    // The log that kelvara-cli's standard error names in the line after `ending` (a console
+    // line's text, such as "Finished"), followed only by `summary` (empty: nothing); empty
+    // when its standard error does not end so, or the log is not one of these.
+    QString namedAfter(const QByteArray& err, const QByteArray& ending,
+                       const QByteArray& summary = QByteArray()) const {
+        QByteArray rest = err;
+        if (!summary.isEmpty()) {
+            if (!rest.endsWith("\n" + summary + "\n"))
+                return QString();
+            rest.chop(summary.size() + 1);
+        }
+        const qsizetype start = rest.lastIndexOf("] Job log: ");
+        const qsizetype before = rest.lastIndexOf("] " + ending + "\n[");
+        if (start < 0 || before < 0 || rest.indexOf('\n', before) + 1 != rest.lastIndexOf('[') ||
+            !rest.endsWith('\n'))
+            return QString();
+        const QString path = QString::fromLocal8Bit(rest.mid(start + 11).chopped(1));
+        return paths().contains(path) ? path : QString();
+    }
+
 private:
     QTemporaryDir state;
     bool hadStateHome = false;

@@ -217,6 +217,54 @@ TEST(CopyToTemporary, SendsTheCopyToTheDiskStepByStep) {
         EXPECT_EQ(waited[i], started[i]);
 }
 
+// A copy read back passes every byte of it once, in order; a large one is read back step by
+// step while it is written, only what the disk was waited for, the rest after the flush.
+TEST(CopyToTemporary, ReadsBackWhatTheDiskHasWhileTheRestIsWritten) {
+    TempTree tree;
+    const qint64 size = (qint64(1) << 20) * 40 + 3;
+    const QByteArray bytes = noise(size);
+    const QString source = tree.file("A.mxf", bytes);
+    FakeFileOperations ops;
+    QByteArray readBack;
+    qsizetype writeBacksAtFirstRead = -1;
+    CopyControl control;
+    control.chunk = [](const char*, qint64) {};
+    control.readBack = [&](const char* data, qint64 n) { readBack.append(data, n); };
+    ops.onReadBack = [&](char*, qint64 n, qint64 offset) {
+        if (writeBacksAtFirstRead < 0)
+            writeBacksAtFirstRead = ops.writeBacks.size();
+        qint64 waited = 0;
+        for (const FakeFileOperations::WriteBack& w : ops.writeBacks)
+            if (w.wait)
+                waited = std::max(waited, w.offset + w.length);
+        if (ops.calls("flush") == 0)
+            EXPECT_LE(offset + n, waited) << "only bytes the disk was waited for";
+    };
+    const CopyResult r = copyToTemporary(source, tree.folder("dst"), control);
+    ASSERT_EQ(r.status, CopyResult::Copied);
+    EXPECT_EQ(r.bytesReadBack, quint64(size));
+    EXPECT_TRUE(readBack == bytes);
+    EXPECT_GT(writeBacksAtFirstRead, 0);
+    EXPECT_LT(writeBacksAtFirstRead, ops.writeBacks.size() - 2) << "begun while still writing";
+
+    // A read-back shorter than the copy is a mismatch; the copy goes.
+    ops.onReadBack = [](char*, qint64, qint64) {};
+    const QString small = tree.file("B.mxf", noise(5000));
+    {
+        struct ShortReads : FakeFileOperations {
+            qint64 readAt(int fd, char* data, qint64 length, qint64 offset) override {
+                return offset > 0 ? 0 : FakeFileOperations::readAt(fd, data, 4096, offset);
+            }
+        } shortReads;
+        EXPECT_EQ(copyToTemporary(small, tree.folder("dst2"), control).status,
+                  CopyResult::Mismatch);
+    }
+    EXPECT_EQ(entries(tree.path("dst2/")), QStringList{});
+    control.afterFlush = [](int, const QString&) { return kReadBackMismatch; };
+    EXPECT_EQ(copyToTemporary(small, tree.folder("dst3"), control).status, CopyResult::Mismatch);
+    EXPECT_EQ(entries(tree.path("dst3/")), QStringList{});
+}
+
 // Each way of the ladder gives a name without replacing one; the way a volume allows is
 // learnt with its first file; the marker of the checked way lives as long as the job.
 TEST(NoReplaceRenameLadder, NeverReplacesWhateverTheVolumeAllows) {

@@ -16,6 +16,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent) {
                      {"fileMove", "Move Selected Files", QKeySequence(Qt::CTRL | Qt::Key_M), false},
                      {"UntitledSeparator0", "-", none, true},
                      {"fileCopyFiles", "Backup Project Media...", none, false},
+                     {"fileVerifyBackup", "Verify Backup...", none, false},
                      {"UntitledSeparator2", "-", none, true},
                      {"Filters", "File Filters...", none, false},
                      {"prefs", "Preferences...", none, true},
@@ -41,6 +42,9 @@ MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent) {
                      {"ReportsPrintMedia", "Print Media List...", none, false},
                      {"ReportsSaveMedia", "Save Media File List...", none, false},
                      {"UntitledSeparator4", "-", none, true},
+                     {"ReportsPrintVerification", "Print Backup Verification...", none, false},
+                     {"ReportsSaveVerification", "Save Backup Verification...", none, false},
+                     {"UntitledSeparator5", "-", none, true},
                      {"ReportsPageSetup", "Page Setup...", none, true},
                  });
     addNamedMenu("HelpMenu", "Help", {{"GuideItem", "User's Guide", none, true}});

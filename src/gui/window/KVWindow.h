@@ -146,6 +146,13 @@ public:
     void ReportsSaveProjects_Action();
     void btnFilters_Action();
 
+    // --- Verifying backups (KVWindowBackup.cpp) ----------------------------------------
+    // "Verify Backup...": asks for a backup folder and checks it against its ASC MHL history.
+    void fileVerifyBackup_Action();
+    // The report of the last verification, printed or saved as the lists' reports are.
+    void ReportsPrintVerification_Action();
+    void ReportsSaveVerification_Action();
+
     // --- Reports -----------------------------------------------------------------------
     void PrintReport(ListId list);
     // The list's headings, on-screen column widths and rows, as a report reads them.
@@ -174,6 +181,8 @@ private:
     void connectModel();
     void connectControls();
     void AddMenuHandlers();
+    void AddBackupMenuHandlers();
+    void EnableBackupMenuItems();
     void applyStoredBounds();
     void addConsoleLine(const QString& line, const QString& filePath);
     void showPlaceholder(const QString& what);

@@ -241,9 +241,10 @@ TEST_F(EndToEnd, FindMoveOfflineMoveOnlineBackUpAndQuit) {
     EXPECT_EQ(app->run(), 0);
     app.reset();
 
-    // The backup holds both of "Beta Promo"'s files, byte for byte, and nothing else; the
-    // originals stay offline.
-    EXPECT_EQ(filesBelow(backup.root()).size(), 2u);
+    // The backup holds both of "Beta Promo"'s files, byte for byte, and its history (a
+    // manifest and the chain file), nothing else; the originals stay offline.
+    EXPECT_EQ(filesBelow(backup.root()).size(), 4u);
+    EXPECT_EQ(filesBelow(backup.root() + "ascmhl/").size(), 2u);
     for (const char* relative : {"Avid MediaFiles/MXF/1/B01.mxf", "OMFI MediaFiles/B02.omf"}) {
         expectMovedInto(backup.root(), relative);
         expectMovedInto(offline, relative);

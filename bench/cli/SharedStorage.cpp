@@ -587,9 +587,9 @@ void BM_Backup(benchmark::State& state) {
         return cliWork(
             cli,
             [&, verify](const std::string& root) {
-                std::vector<std::string> args = std::vector<std::string>{"copy", root} + project +
-                                                std::vector<std::string>{"--all", "--to",
-                                                                         root + "Backup/"};
+                std::vector<std::string> args =
+                    std::vector<std::string>{"copy", root} + project +
+                    std::vector<std::string>{"--all", "--to", root + "Backup/"};
                 if (!verify)
                     args.push_back("--no-verify");
                 return args;

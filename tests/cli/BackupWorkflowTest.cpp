@@ -10,13 +10,13 @@
 #include "support/FileBytes.h"
 #include "support/JobLogs.h"
 #include "support/TempTree.h"
+#include "support/TreeWalk.h"
 #include "testmedia/MediaFixtures.h"
 
 #include "core/mhl/MhlTestTools.h"
 
 #include <QSet>
 
-#include <ftw.h>
 #include <map>
 #include <sys/stat.h>
 
@@ -29,23 +29,14 @@ namespace {
 
 // Every entry under a folder with its kind, size and modification time, sorted.
 QStringList listing(const QString& root) {
-    static QStringList* out = nullptr;
-    static QByteArray top;
     QStringList list;
-    out = &list;
-    top = platform::toNative(root);
-    ::nftw(
-        top.constData(),
-        [](const char* p, const struct stat* st, int, FTW*) {
-            *out << platform::fromNative(QByteArray(p).mid(top.size())) +
-                        QStringLiteral(" %1 %2 %3.%4")
-                            .arg(st->st_mode & S_IFMT)
-                            .arg(qint64(st->st_size))
-                            .arg(qint64(st->st_mtim.tv_sec))
-                            .arg(qint64(st->st_mtim.tv_nsec));
-            return 0;
-        },
-        16, FTW_PHYS);
+    test::walkTree(root, [&](const QString& rel, const struct stat& st, int) {
+        list << rel + QStringLiteral(" %1 %2 %3.%4")
+                          .arg(st.st_mode & S_IFMT)
+                          .arg(qint64(st.st_size))
+                          .arg(qint64(st.st_mtim.tv_sec))
+                          .arg(qint64(st.st_mtim.tv_nsec));
+    });
     list.sort();
     return list;
 }
@@ -86,8 +77,8 @@ protected:
 
         const test::CliResult run = cli(args);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        const QString log = logs.namedAfter(run.err, "Finished", run.err.split('\n').value(
-                                                                     run.err.count('\n') - 1));
+        const QString log = logs.namedAfter(run.err, "Finished",
+                                            run.err.split('\n').value(run.err.count('\n') - 1));
         ASSERT_FALSE(log.isEmpty()) << run.err.toStdString();
         QList<QByteArray> done;
         for (const JobLogLine& line : test::JobLogs::lines(log))
@@ -122,8 +113,8 @@ TEST_F(BackupWorkflow, APreviewPrintsWhatTheRunThenDoesAndTouchesNothing) {
     previewThenRun({"copy", "--project", "Promo", "--to", platform::toNative(backup)}, "copy");
     EXPECT_EQ(QSet<QByteArray>({test::checksum(vol.path("Backup/Promo/A01.mxf")),
                                 test::checksum(vol.path("Backup/Promo/1_A01.mxf"))}),
-              QSet<QByteArray>({sums["Avid MediaFiles/MXF/1/A01.mxf"],
-                                sums["Avid MediaFiles/MXF/2/A01.mxf"]}));
+              QSet<QByteArray>(
+                  {sums["Avid MediaFiles/MXF/1/A01.mxf"], sums["Avid MediaFiles/MXF/2/A01.mxf"]}));
     expectAt("Avid MediaFiles/MXF/1/B01.mxf", "Backup/Promo/1_B01.mxf");
     // Run again, the copies are found there.
     previewThenRun({"copy", "--project", "Promo", "--to", platform::toNative(backup)}, "copy");
@@ -134,17 +125,12 @@ TEST_F(BackupWorkflow, APreviewPrintsWhatTheRunThenDoesAndTouchesNothing) {
 
     // The totals line of a preview.
     const test::CliResult preview = cli({"move-offline", "--project", "Promo", "--dry-run"});
-    EXPECT_TRUE(preview.out.endsWith("\nwould move 3 files (" +
-                                     QByteArray::number(test::contents(vol.path(
-                                                            "Avid MediaFiles/MXF/1/A01.mxf"))
-                                                                .size() +
-                                                        test::contents(vol.path(
-                                                            "Avid MediaFiles/MXF/1/B01.mxf"))
-                                                                .size() +
-                                                        test::contents(vol.path(
-                                                            "Avid MediaFiles/MXF/2/A01.mxf"))
-                                                                .size()) +
-                                     " bytes), 0 refused\n"))
+    EXPECT_TRUE(preview.out.endsWith(
+        "\nwould move 3 files (" +
+        QByteArray::number(test::contents(vol.path("Avid MediaFiles/MXF/1/A01.mxf")).size() +
+                           test::contents(vol.path("Avid MediaFiles/MXF/1/B01.mxf")).size() +
+                           test::contents(vol.path("Avid MediaFiles/MXF/2/A01.mxf")).size()) +
+        " bytes), 0 refused\n"))
         << preview.out.toStdString();
 }
 
@@ -157,12 +143,13 @@ TEST_F(BackupWorkflow, UndoMovesEveryFileBackByteForByteAndNeverReplacesOne) {
     // A file now where B01.mxf came from: it keeps its name, B01.mxf takes the next.
     vol.file("Avid MediaFiles/MXF/1/B01.mxf", "new");
     const QStringList before = listing(vol.root());
-    const test::CliResult preview = test::runCli({"undo", platform::toNative(moveLog), "--dry-run"});
+    const test::CliResult preview =
+        test::runCli({"undo", platform::toNative(moveLog), "--dry-run"});
     EXPECT_EQ(preview.exitCode, 0) << preview.err.toStdString();
     EXPECT_EQ(listing(vol.root()), before);
-    EXPECT_TRUE(preview.out.contains(
-        escaped(vol.path(offline + "1/Promo/B01.mxf")) + '\t' +
-        escaped(vol.path("Avid MediaFiles/MXF/1/1_B01.mxf")) + "\tmove\n"))
+    EXPECT_TRUE(preview.out.contains(escaped(vol.path(offline + "1/Promo/B01.mxf")) + '\t' +
+                                     escaped(vol.path("Avid MediaFiles/MXF/1/1_B01.mxf")) +
+                                     "\tmove\n"))
         << preview.out.toStdString();
     EXPECT_TRUE(preview.out.contains("\nwould move back 3 files (")) << preview.out.toStdString();
 
@@ -192,10 +179,10 @@ TEST_F(BackupWorkflow, UndoMovesEveryFileBackByteForByteAndNeverReplacesOne) {
 
     // A copy job's log: nothing to undo. Something else: no job log.
     const QString backup = vol.folder("Backup");
-    ASSERT_EQ(cli({"copy", "--project", "Other", "--online", "--all", "--to",
-                   platform::toNative(backup)})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        cli({"copy", "--project", "Other", "--online", "--all", "--to", platform::toNative(backup)})
+            .exitCode,
+        0);
     const test::CliResult copyLog = test::runCli({"undo", platform::toNative(logs.paths().last())});
     EXPECT_EQ(copyLog.exitCode, 2);
     EXPECT_TRUE(copyLog.err.contains("is the log of a copy job: a copy moved nothing"))
@@ -210,9 +197,8 @@ TEST_F(BackupWorkflow, ABackupIsVerifiedRecordedAndCheckedByVerify) {
     const QString backup = vol.folder("Backup");
     const QByteArray to = platform::toNative(backup);
     // --online takes the online files too; --hash the format of new copies.
-    test::CliResult r =
-        cli({"copy", "--project", "Promo", "--project", "Other", "--online", "--all", "--hash",
-             "xxh128", "--to", to});
+    test::CliResult r = cli({"copy", "--project", "Promo", "--project", "Other", "--online",
+                             "--all", "--hash", "xxh128", "--to", to});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("] Copied: C01.mxf\n")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("] Backup: 4 files copied and verified, 0 failed, 0 already "
@@ -228,8 +214,8 @@ TEST_F(BackupWorkflow, ABackupIsVerifiedRecordedAndCheckedByVerify) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("] Copied: ")) << r.err.toStdString();
     EXPECT_EQ(r.err.count("] Already backed up: "), 4) << r.err.toStdString();
-    EXPECT_FALSE(logs.namedAfter(r.err, "Finished", "Copied 0 of 4 files; 4 already backed up.")
-                     .isEmpty())
+    EXPECT_FALSE(
+        logs.namedAfter(r.err, "Finished", "Copied 0 of 4 files; 4 already backed up.").isEmpty())
         << r.err.toStdString();
     test::expectValidHistory(backup);
 
@@ -238,10 +224,11 @@ TEST_F(BackupWorkflow, ABackupIsVerifiedRecordedAndCheckedByVerify) {
     ASSERT_TRUE(test::flipByte(backup + "Promo/1_A01.mxf", 100000));
     const test::CliResult verify = test::runCli({"verify", to});
     EXPECT_EQ(verify.exitCode, 1);
-    EXPECT_EQ(verify.out, "hash failed\t" + to + "Promo/1_A01.mxf\nverified 4 files of 2 "
-                                                 "generations: 3 ok, 0 missing, 0 size changed, "
-                                                 "1 hash failed, 0 unreadable, 0 history "
-                                                 "problems\n");
+    EXPECT_EQ(verify.out, "hash failed\t" + to +
+                              "Promo/1_A01.mxf\nverified 4 files of 2 "
+                              "generations: 3 ok, 0 missing, 0 size changed, "
+                              "1 hash failed, 0 unreadable, 0 history "
+                              "problems\n");
 
     EXPECT_EQ(cli({"copy", "--project", "Promo", "--hash", "md5", "--to", to}).exitCode, 2);
 }

@@ -88,8 +88,8 @@ TEST_F(TransferCommands, MoveOfflineMoveOnlineAndCopyEveryByteThroughTheCore) {
     r = cli({"copy", "--project", "Trailer", "--to", platform::toNative(backup)});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("] Copied: B01.mxf\n")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(
-        "] Backup: 1 file copied and verified, 0 failed, 0 already backed up.\n"))
+    EXPECT_TRUE(
+        r.err.contains("] Backup: 1 file copied and verified, 0 failed, 0 already backed up.\n"))
         << r.err.toStdString();
     EXPECT_FALSE(logs.namedAfter(r.err, "Finished", "Copied 1 of 1 file.").isEmpty())
         << r.err.toStdString();

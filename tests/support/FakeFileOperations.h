@@ -193,12 +193,20 @@ public:
             errno = EINVAL;
             return -1;
         }
-        return system().openReadBack(fd, direct);
+        const int again = system().openReadBack(fd, direct);
+        QMutexLocker lock(&mutex);
+        readBackFds.insert(again);
+        return again;
+    }
+    // A descriptor openReadBack gave (and not one of the source).
+    bool isReadBack(int fd) {
+        QMutexLocker lock(&mutex);
+        return readBackFds.contains(fd);
     }
     qint64 readAt(int fd, char* data, qint64 length, qint64 offset) override {
         made("readAt");
         const qint64 n = system().readAt(fd, data, length, offset);
-        if (n > 0 && onReadBack)
+        if (n > 0 && onReadBack && isReadBack(fd))
             onReadBack(data, n, offset);
         return n;
     }
@@ -262,6 +270,7 @@ private:
     QHash<QString, int> counts;
     std::mt19937 random{20261213};
     qint64 total = 0;
+    QSet<int> readBackFds;
 };
 
 } // namespace kv::test

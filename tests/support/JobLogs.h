@@ -6,14 +6,13 @@
 #include "core/jobs/JobLog.h"
 #include "core/rules/JobLogLine.h"
 #include "support/FileBytes.h"
+#include "support/ScopedEnv.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
-
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,25 +21,12 @@ namespace kv::test {
 
 class JobLogs {
 public:
-    JobLogs() {
-        const char* old = ::getenv("XDG_STATE_HOME");
-        hadStateHome = old != nullptr;
-        oldStateHome = old ? QByteArray(old) : QByteArray();
-        ::setenv("XDG_STATE_HOME", QFile::encodeName(state.path()).constData(), 1);
-    }
-    ~JobLogs() {
-        if (hadStateHome)
-            ::setenv("XDG_STATE_HOME", oldStateHome.constData(), 1);
-        else
-            ::unsetenv("XDG_STATE_HOME");
-    }
+    JobLogs() = default;
     JobLogs(const JobLogs&) = delete;
     JobLogs& operator=(const JobLogs&) = delete;
 
     // Lets a job run as another user write its log too.
-    void openToEveryone() const {
-        ::chmod(QFile::encodeName(state.path()).constData(), 01777);
-    }
+    void openToEveryone() const { ::chmod(QFile::encodeName(state.path()).constData(), 01777); }
 
     // The logs written so far, oldest first (their names sort by time).
     QStringList paths() const {
@@ -90,8 +76,7 @@ public:
 
 private:
     QTemporaryDir state;
-    bool hadStateHome = false;
-    QByteArray oldStateHome;
+    ScopedEnv stateHome{"XDG_STATE_HOME", QFile::encodeName(state.path())};
 };
 
 } // namespace kv::test

@@ -1,8 +1,8 @@
 #include "core/control/WindowModel.h"
 
+#include "core/base/NumberText.h"
 #include "core/jobs/FindMediaFoldersThread.h"
 #include "core/jobs/ListProjectsThread.h"
-#include "core/base/NumberText.h"
 #include "core/jobs/MoveMediaThread.h"
 #include "core/jobs/ScanFoldersThread.h"
 #include "core/jobs/UndoMovesThread.h"

@@ -33,8 +33,8 @@ public:
     void MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder,
                    const TransferOptions& options = {});
     // The same over the checked rows of several lists, in their order (a copy of both sides).
-    void MoveMedia(int mode, const QVector<ListId>& lists, bool copyMode,
-                   const QString& destFolder, const TransferOptions& options);
+    void MoveMedia(int mode, const QVector<ListId>& lists, bool copyMode, const QString& destFolder,
+                   const TransferOptions& options);
     // Moves the files a move job's log records as moved back where they came from (see
     // UndoMovesThread); both sides are marked dirty.
     void UndoMoves(const QString& logPath, const TransferOptions& options);

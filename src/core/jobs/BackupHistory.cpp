@@ -67,8 +67,7 @@ BackupHistory::Found BackupHistory::findCopy(const QString& folder, const QStrin
             break;
         const mhl::RecordedFile* file =
             there.kind == platform::FileStatus::Kind::Regular && there.size == source.size
-                ? recordedCopy(mhl::relativeHistoryPath(root, path), source.size,
-                               source.modifiedNs)
+                ? recordedCopy(mhl::relativeHistoryPath(root, path), source.size, source.modifiedNs)
                 : nullptr;
         if (!file)
             continue;

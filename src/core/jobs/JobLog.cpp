@@ -54,8 +54,8 @@ JobLog::JobLog(const QString& kind) {
     const QString dir = folder();
     if ((failure = makeFolders(platform::toNative(dir))) != 0)
         return;
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(
-        QStringLiteral("yyyy-MM-dd_HHmmss.zzz'Z'"));
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd_HHmmss.zzz'Z'"));
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         filePath = dir + stamp + u'_' + kind +
                    (attempt ? u'-' + QString::number(attempt + 1) : QString()) +

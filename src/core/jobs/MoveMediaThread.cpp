@@ -4,10 +4,10 @@
 #include "core/base/OrderedWork.h"
 #include "core/base/Profiling.h"
 #include "core/base/Version.h"
+#include "core/jobs/OfflineFolderSetup.h"
 #include "core/mhl/GenerationWriter.h"
 #include "core/mhl/Hasher.h"
 #include "core/mhl/HistoryPath.h"
-#include "core/jobs/OfflineFolderSetup.h"
 #include "core/model/WindowState.h"
 #include "core/platform/CopyLeftovers.h"
 #include "core/platform/FileCopy.h"
@@ -80,7 +80,7 @@ struct MoveMediaThread::Outcome {
     QString targetPath;
     QString targetName;
     Plan plan;
-    mhl::HashValue hash; // a verified copy's hash
+    mhl::HashValue hash;                         // a verified copy's hash
     QList<BackupHistory::Reverified> reverified; // copies in the backup read again
     bool alreadyBackedUp = false;                // Planned: found in the backup
 };
@@ -123,10 +123,10 @@ void MoveMediaThread::Run() {
     jobStart = QDateTime::currentDateTime();
     if (verifying) {
         hashFormat = options.hashFormat.value_or(
-            mhl::formatFromName(theWindow.app.getPref(
-                                    QLatin1String(TransferOptions::kBackupSection),
-                                    QLatin1String(TransferOptions::kHashFormatKey),
-                                    QStringLiteral("xxh64"))
+            mhl::formatFromName(theWindow.app
+                                    .getPref(QLatin1String(TransferOptions::kBackupSection),
+                                             QLatin1String(TransferOptions::kHashFormatKey),
+                                             QStringLiteral("xxh64"))
                                     .trimmed()
                                     .toLower()) == mhl::HashFormat::Xxh128
                 ? mhl::HashFormat::Xxh128
@@ -142,8 +142,7 @@ void MoveMediaThread::Run() {
         log = std::make_unique<JobLog>(QLatin1String(kinds[std::clamp(mode, 0, 2)]));
         if (!log->isOpen())
             reportFailure(QStringLiteral("Unable to write the job log in: ") + JobLog::folder() +
-                              QStringLiteral(" (") + platform::systemErrorText(log->error()) +
-                              u')',
+                              QStringLiteral(" (") + platform::systemErrorText(log->error()) + u')',
                           QString());
     }
 
@@ -227,8 +226,8 @@ bool MoveMediaThread::spaceForCopies() {
         return true;
     theWindow.requestMessage(QStringLiteral("Not enough free space for this backup: ") +
                              FileUtilities::niceSize(needed) + QStringLiteral(" to copy, ") +
-                             FileUtilities::niceSize(quint64(free)) +
-                             QStringLiteral(" free in ") + destFolder);
+                             FileUtilities::niceSize(quint64(free)) + QStringLiteral(" free in ") +
+                             destFolder);
     return false;
 }
 
@@ -260,9 +259,10 @@ void MoveMediaThread::recordGeneration() {
 QString MoveMediaThread::summaryLine() const {
     const QLocale c = QLocale::c();
     const QString files = counts.done == 1 ? QStringLiteral(" file ") : QStringLiteral(" files ");
-    QString line = QStringLiteral("Backup: ") + c.toString(counts.done) + files +
-                   (verifying ? QStringLiteral("copied and verified, ") : QStringLiteral("copied, ")) +
-                   c.toString(counts.failed) + QStringLiteral(" failed");
+    QString line =
+        QStringLiteral("Backup: ") + c.toString(counts.done) + files +
+        (verifying ? QStringLiteral("copied and verified, ") : QStringLiteral("copied, ")) +
+        c.toString(counts.failed) + QStringLiteral(" failed");
     if (verifying)
         line += QStringLiteral(", ") + c.toString(counts.alreadyBackedUp) +
                 QStringLiteral(" already backed up");
@@ -462,8 +462,7 @@ MoveMediaThread::Outcome MoveMediaThread::plan(Outcome&& o) {
     return o;
 }
 
-void MoveMediaThread::countProgress(Outcome& o, quint64 stageStart, quint64 bytes,
-                                    bool verifying) {
+void MoveMediaThread::countProgress(Outcome& o, quint64 stageStart, quint64 bytes, bool verifying) {
     const quint64 now = stageStart + bytes;
     copiedBytes += now - o.counted;
     o.counted = now;
@@ -471,9 +470,9 @@ void MoveMediaThread::countProgress(Outcome& o, quint64 stageStart, quint64 byte
     const qint64 ms = steadyMilliseconds();
     qint64 last = lastCopyProgress.load();
     if (ms - last >= 1000 && lastCopyProgress.compare_exchange_strong(last, ms))
-        progress().progressPercent(copyFraction(), verifying ? QStringLiteral("Verifying ") +
-                                                                   o.plan.recordName
-                                                             : o.plan.recordName);
+        progress().progressPercent(copyFraction(),
+                                   verifying ? QStringLiteral("Verifying ") + o.plan.recordName
+                                             : o.plan.recordName);
 }
 
 void MoveMediaThread::copyFile(Outcome& o) {
@@ -595,7 +594,8 @@ void MoveMediaThread::finish(Outcome o) {
             prepareFolder(plan.source, folderKey, plan.projectFolder, &again.folder);
             if (again.folder.path.isEmpty()) {
                 ++counts.failed;
-                logLine(plan, JobLogLine::kCopy, QString(), QStringLiteral("No destination folder"));
+                logLine(plan, JobLogLine::kCopy, QString(),
+                        QStringLiteral("No destination folder"));
                 return;
             }
             finish(place(std::move(again)));
@@ -611,8 +611,8 @@ void MoveMediaThread::finish(Outcome o) {
     case Outcome::AlreadyBackedUp:
         ++counts.alreadyBackedUp;
         logLine(plan, JobLogLine::kVerify, o.targetPath, QLatin1String(JobLogLine::kOk));
-        progress().progressEvent(QStringLiteral("Already backed up: ") + o.targetName,
-                                 o.targetPath, false);
+        progress().progressEvent(QStringLiteral("Already backed up: ") + o.targetName, o.targetPath,
+                                 false);
         return;
     case Outcome::Planned:
         if (options.plan)
@@ -756,8 +756,7 @@ MoveMediaThread::Next MoveMediaThread::prepareFolder(const QString& source,
                           candidate);
             return Next::NextRow;
         }
-    } else if (!DirectoryExistsAndWritable(candidate) &&
-               !DirectoryCreate(candidate, &progress())) {
+    } else if (!DirectoryExistsAndWritable(candidate) && !DirectoryCreate(candidate, &progress())) {
         reportFailure(QStringLiteral("Unable to write to: ") + folderName(candidate), candidate);
         return Next::NextRow;
     }

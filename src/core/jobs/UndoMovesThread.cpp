@@ -61,11 +61,11 @@ void UndoMovesThread::Run() {
     const LogContents contents = readLog(logPath);
     if (contents.error || contents.notALog) {
         errors = true;
-        theWindow.requestMessage(QStringLiteral("Unable to read the job log: ") + logPath +
-                                 (contents.error ? QStringLiteral(" (") +
-                                                       platform::systemErrorText(contents.error) +
-                                                       u')'
-                                                 : QStringLiteral(" (not a job log)")));
+        theWindow.requestMessage(
+            QStringLiteral("Unable to read the job log: ") + logPath +
+            (contents.error
+                 ? QStringLiteral(" (") + platform::systemErrorText(contents.error) + u')'
+                 : QStringLiteral(" (not a job log)")));
     } else {
         if (!options.dryRun) {
             log = std::make_unique<JobLog>(QStringLiteral("undo"));
@@ -98,9 +98,8 @@ void UndoMovesThread::Run() {
         options.plan->refused = counts.failed;
     theWindow.requestControlEnabled(QStringLiteral("btnCancel"), false);
     theWindow.requestEnableControls(true);
-    progress().progressEnd(!errors, log && log->isOpen()
-                                        ? QStringLiteral("Job log: ") + log->path()
-                                        : QString());
+    progress().progressEnd(!errors, log && log->isOpen() ? QStringLiteral("Job log: ") + log->path()
+                                                         : QString());
 }
 
 void UndoMovesThread::fail(const JobLogLine& line, const QString& text, const QString& path) {
@@ -158,8 +157,7 @@ bool UndoMovesThread::moveBack(const JobLogLine& line, int counter, int total) {
         target.skipTakenNames([this](const QString& path) { return planned.contains(path); });
         planned.insert(target.path());
         if (options.plan)
-            options.plan->files.append(
-                {TransferPlan::Action::Move, from, target.path(), st.size});
+            options.plan->files.append({TransferPlan::Action::Move, from, target.path(), st.size});
         ++counts.done;
         return true;
     }

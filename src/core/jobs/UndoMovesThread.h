@@ -2,8 +2,8 @@
 
 #include "core/jobs/JobLog.h"
 #include "core/jobs/WorkerThread.h"
-#include "core/platform/NoReplaceRename.h"
 #include "core/model/TransferOptions.h"
+#include "core/platform/NoReplaceRename.h"
 #include "core/rules/JobLogLine.h"
 
 #include <QSet>
@@ -49,8 +49,8 @@ private:
     const TransferOptions options;
     platform::NoReplaceRename rename;
     std::unique_ptr<JobLog> log;
-    QSet<QString> planned;       // a dry run's destinations so far
-    QSet<QString> placedInto;    // folders that received files: flushed at the end
+    QSet<QString> planned;    // a dry run's destinations so far
+    QSet<QString> placedInto; // folders that received files: flushed at the end
     TransferResult counts;
     bool errors = false;
 };

@@ -75,19 +75,19 @@ ReportSnapshot verificationReport(const BackupVerification& verification) {
                                {},
                                false};
     const qsizetype ok = verification.result.count(FileVerdict::Status::Ok);
-    report.rows << ListRow{{verification.root,
-                            verification.allMatch() ? QStringLiteral("Verified")
-                                                    : QStringLiteral("Not verified"),
-                            QString(),
-                            QStringLiteral("%1 files of %2 generations: %3 OK, %4 not; %5 "
-                                           "history problems")
-                                .arg(verification.result.files.size())
-                                .arg(history.generations.size())
-                                .arg(ok)
-                                .arg(verification.result.files.size() - ok)
-                                .arg(history.problems.size())},
-                           {},
-                           false};
+    report.rows << ListRow{
+        {verification.root,
+         verification.allMatch() ? QStringLiteral("Verified") : QStringLiteral("Not verified"),
+         QString(),
+         QStringLiteral("%1 files of %2 generations: %3 OK, %4 not; %5 "
+                        "history problems")
+             .arg(verification.result.files.size())
+             .arg(history.generations.size())
+             .arg(ok)
+             .arg(verification.result.files.size() - ok)
+             .arg(history.problems.size())},
+        {},
+        false};
     return report;
 }
 

@@ -2,12 +2,13 @@
 
 #include "core/platform/FileOperations.h"
 #include "core/platform/NativePath.h"
+#include "core/platform/OrderedFileReader.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -35,6 +36,11 @@ constexpr qint64 kBufferSize = qint64(1) << 20;
 constexpr qint64 kWriteBackStep = qint64(8) << 20;
 // The buffer the copy is read back through, at most.
 constexpr qint64 kReadBackBuffer = qint64(4) << 20;
+// From this size on, the source's second pass and the read-back run on threads of their own
+// while the file is copied, each with this many blocks of kReadBackBuffer at once; smaller
+// files are read after their copy, and several of them are copied at once by the job.
+constexpr quint64 kThreadedVerifyFrom = quint64(16) << 20;
+constexpr int kBlocksInFlight = 3;
 
 qint64 alignedUp(qint64 n) {
     return (n + kReadBackAlignment - 1) / kReadBackAlignment * kReadBackAlignment;
@@ -107,19 +113,29 @@ public:
             return fail(reserved);
 
         lastProgress = Clock::now();
+        threaded = length >= kThreadedVerifyFrom;
+        if (control.chunk && threaded)
+            sourcePass = startReader(in, false, false, control.chunk, length);
         const Step step = copyAll();
         if (step == Step::Cancelled)
             return cancel();
+        // The source's pass over the file is part of reading it.
+        Step read = Step::Done;
+        if (control.chunk && step == Step::Done)
+            read = sourcePass ? finishReader(*sourcePass) : readSourceInline();
+        if (read == Step::Cancelled)
+            return cancel();
         // The whole source, and it is still the file it was, unchanged: a copy of a file
         // being written would be a mix of old and new bytes.
-        if (step == Step::Grew || !ops.statusOf(in).unchangedSince(before))
+        if (step == Step::Grew || read == Step::Short || !ops.statusOf(in).unchangedSince(before))
             return changed();
-        if (step == Step::Failed)
+        if (step == Step::Failed || read == Step::Failed)
             return fail(failure);
         if (step == Step::Short)
             return mismatch();
         if (copied != length)
             return changed();
+        sourcePass.reset();
         ::close(in);
         in = -1;
 
@@ -130,7 +146,9 @@ public:
         if (const int error = ops.flush(out))
             return fail(error);
         if (control.readBack) {
-            switch (readBackTo(copied, true)) {
+            const Step back =
+                readBackPass ? finishReader(*readBackPass, copied) : readBackTo(copied, true);
+            switch (back) {
             case Step::Cancelled:
                 return cancel();
             case Step::Failed:
@@ -156,13 +174,16 @@ public:
         CopyResult r;
         r.status = CopyResult::Copied;
         r.bytes = copied;
-        r.bytesReadBack = readBackDone;
+        r.bytesReadBack = readBackBytes();
         r.temporary = fromNative(temporary);
         temporary.clear();
         return r;
     }
 
     ~Copier() {
+        // The readers' threads end before the descriptors they read are closed.
+        sourcePass.reset();
+        readBackPass.reset();
         if (readBackFd >= 0)
             ::close(readBackFd);
         if (out >= 0)
@@ -178,7 +199,7 @@ private:
 
     Step copyAll() {
         qint64 chunk = kFirstChunk;
-        bool kernel = !control.chunk;
+        bool kernel = true;
         for (;;) {
             const auto started = Clock::now();
             qint64 n = 0;
@@ -215,9 +236,11 @@ private:
                 return Step::Grew;
             writeBackSteps();
             // What the disk has of the copy is read back while the kernel writes the next step.
-            if (control.readBack)
-                if (const Step read = readBackTo(writeWaited, false); read != Step::Done)
-                    return read;
+            if (control.readBack && threaded && writeWaited > 0) {
+                if (!readBackPass && !startReadBackPass())
+                    return Step::Failed;
+                readBackPass->extendTo(writeWaited);
+            }
 
             if (control.cancelled && control.cancelled())
                 return Step::Cancelled;
@@ -246,7 +269,7 @@ private:
     // One buffer's worth: the bytes read and all written, 0 at the end, -1 on failure.
     qint64 readAndWrite() {
         if (!buffer)
-            buffer = std::make_unique<char[]>(size_t(kBufferSize));
+            buffer = std::make_unique_for_overwrite<char[]>(size_t(kBufferSize));
         qint64 n = 0;
         do {
             n = ops.readSome(in, buffer.get(), kBufferSize);
@@ -255,8 +278,6 @@ private:
             failStep(errno);
             return -1;
         }
-        if (control.chunk && n > 0)
-            control.chunk(buffer.get(), n);
         for (qint64 done = 0; done < n;) {
             const qint64 w = ops.writeSome(out, buffer.get() + done, n - done);
             if (w < 0 && errno == EINTR)
@@ -273,9 +294,114 @@ private:
     void reportProgress(Clock::time_point now) {
         if (control.progress &&
             now - lastProgress >= std::chrono::milliseconds(control.progressIntervalMs)) {
-            control.progress(copied, readBackDone);
+            control.progress(copied, readBackBytes());
             lastProgress = now;
         }
+    }
+
+    quint64 readBackBytes() const {
+        return readBackPass ? readBackPass->delivered() : readBackDone;
+    }
+
+    std::unique_ptr<OrderedFileReader>
+    startReader(int fd, bool directReads, bool drop,
+                const std::function<void(const char*, qint64)>& deliver, quint64 end = 0) {
+        OrderedFileReader::Options o;
+        o.fd = fd;
+        o.direct = directReads;
+        o.dropCached = drop;
+        o.block = kReadBackBuffer;
+        o.inFlight = kBlocksInFlight;
+        o.deliver = deliver;
+        o.cancelled = control.cancelled;
+        auto reader = std::make_unique<OrderedFileReader>(std::move(o));
+        if (end > 0)
+            reader->finish(end);
+        return reader;
+    }
+
+    // Waits for a reader to deliver every byte (up to `end` when given); failure is set.
+    Step finishReader(OrderedFileReader& reader, quint64 end = 0) {
+        if (end > 0)
+            reader.finish(end);
+        int error = 0;
+        switch (reader.wait(&error)) {
+        case OrderedFileReader::Status::Done:
+            return Step::Done;
+        case OrderedFileReader::Status::Cancelled:
+            return Step::Cancelled;
+        case OrderedFileReader::Status::Short:
+            return Step::Short;
+        case OrderedFileReader::Status::Failed:
+            break;
+        }
+        return failStep(error ? error : EIO);
+    }
+
+    // The read-back of a large copy, on threads: without the page cache where a first read
+    // shows that the file system allows it, else dropping the pages first.
+    bool startReadBackPass() {
+        if (readBackFd < 0 && !openReadBackFd())
+            return false;
+        if (direct) {
+            std::unique_ptr<char, FreeDeleter> probe(static_cast<char*>(
+                std::aligned_alloc(size_t(kReadBackAlignment), size_t(kReadBackAlignment))));
+            qint64 n = -1;
+            do {
+                n = ops.readAt(readBackFd, probe.get(), kReadBackAlignment, 0);
+            } while (n < 0 && errno == EINTR);
+            if (n < 0 && errno == EINVAL && !reopenCached())
+                return false;
+        }
+        readBackPass = startReader(readBackFd, direct, !direct, control.readBack);
+        return true;
+    }
+
+    // The source's second pass over a small file, after its copy: it is in the cache.
+    Step readSourceInline() {
+        if (!buffer)
+            buffer = std::make_unique_for_overwrite<char[]>(size_t(kBufferSize));
+        for (quint64 done = 0; done < length;) {
+            if (control.cancelled && control.cancelled())
+                return Step::Cancelled;
+            const qint64 n =
+                ops.readAt(in, buffer.get(), qint64(std::min<quint64>(kBufferSize, length - done)),
+                           qint64(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return failStep(errno);
+            if (n == 0)
+                return Step::Short;
+            control.chunk(buffer.get(), n);
+            done += quint64(n);
+        }
+        return Step::Done;
+    }
+
+    bool openReadBackFd() {
+        readBackFd = ops.openReadBack(out, true);
+        direct = readBackFd >= 0;
+        if (!direct)
+            readBackFd = ops.openReadBack(out, false);
+        if (readBackFd < 0) {
+            failStep(errno);
+            return false;
+        }
+        return true;
+    }
+
+    // The file system took the open without the cache but refuses such reads: read it
+    // cached, dropping its pages first.
+    bool reopenCached() {
+        ::close(readBackFd);
+        readBackFd = ops.openReadBack(out, false);
+        direct = false;
+        if (readBackFd < 0) {
+            failStep(errno);
+            return false;
+        }
+        return true;
     }
 
     // Reads the copy back from the disk up to `end` (the end of the file when `last`, else
@@ -286,15 +412,11 @@ private:
             end -= end % quint64(kReadBackAlignment);
         if (end <= readBackDone)
             return Step::Done;
-        if (readBackFd < 0) {
-            readBackFd = ops.openReadBack(out, true);
-            direct = readBackFd >= 0;
-            if (!direct)
-                readBackFd = ops.openReadBack(out, false);
-            if (readBackFd < 0)
-                return failStep(errno);
-            const qint64 size = std::clamp(alignedUp(qint64(length)), kReadBackAlignment,
-                                           kReadBackBuffer);
+        if (!readBackBuffer) {
+            if (readBackFd < 0 && !openReadBackFd())
+                return Step::Failed;
+            const qint64 size =
+                std::clamp(alignedUp(qint64(length)), kReadBackAlignment, kReadBackBuffer);
             readBackBuffer.reset(
                 static_cast<char*>(std::aligned_alloc(size_t(kReadBackAlignment), size_t(size))));
             readBackSize = size;
@@ -315,13 +437,8 @@ private:
                 if (error == EINTR)
                     continue;
                 if (direct && error == EINVAL) {
-                    // The file system took the open but refuses such reads: read it cached,
-                    // dropping its pages first.
-                    ::close(readBackFd);
-                    readBackFd = ops.openReadBack(out, false);
-                    direct = false;
-                    if (readBackFd < 0)
-                        return failStep(errno);
+                    if (!reopenCached())
+                        return Step::Failed;
                     ops.dropCached(readBackFd, qint64(readBackDone), qint64(end - readBackDone));
                     continue;
                 }
@@ -383,6 +500,9 @@ private:
     int failure = 0;
     Clock::time_point lastProgress;
     std::unique_ptr<char[]> buffer;
+    bool threaded = false; // the passes run on threads of their own, alongside the copy
+    std::unique_ptr<OrderedFileReader> sourcePass;
+    std::unique_ptr<OrderedFileReader> readBackPass;
     int readBackFd = -1;
     bool direct = false; // readBackFd reads without the page cache
     quint64 readBackDone = 0;

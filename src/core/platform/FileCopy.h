@@ -16,9 +16,10 @@ struct CopyControl {
     // interval.
     std::function<void(quint64 bytesCopied, quint64 bytesReadBack)> progress;
     int progressIntervalMs = 1000;
-    // When set, every chunk of the file passes through it in order as it is copied (to hash
-    // the bytes): the copy then reads and writes through a buffer instead of copying inside
-    // the kernel.
+    // When set, every byte of the source passes through it in order (to hash it), read in a
+    // pass of its own alongside the copy, which the kernel still makes: a large file on
+    // threads of its own, several blocks at once, while it is copied; a small one after its
+    // copy, from the cache. The source's status is compared once both are done.
     std::function<void(const char* data, qint64 size)> chunk;
     // The copy reserves the space for the whole file before it writes (where the file system
     // can): a full volume fails it at once. When set, the reservation waits for `waitTurn`
@@ -28,8 +29,8 @@ struct CopyControl {
     std::function<void()> passTurn;
     // When set, the copy is read back from the disk and every byte of it passes through this
     // in order, without the page cache's help (see FileOperations::openReadBack): a large
-    // file step by step once the disk has each step, while the next ones are written; the
-    // rest once the copy is flushed.
+    // file on threads of its own, several blocks at once, each block once the disk has it
+    // while the next ones are written; the rest, and a small file, once the copy is flushed.
     std::function<void(const char* data, qint64 size)> readBack;
     // Gives the copy the source's modification time before it is flushed.
     bool keepModifiedTime = false;
@@ -51,10 +52,10 @@ struct CopyResult {
         Mismatch,      // what was read back is not what was read from the source
     };
     Status status = Failed;
-    int error = 0;     // the system's error of a failed copy
+    int error = 0;             // the system's error of a failed copy
     quint64 bytes = 0;         // bytes copied
     quint64 bytesReadBack = 0; // of those, read back from the disk
-    QString temporary; // Copied: the finished copy, under its hidden temporary name
+    QString temporary;         // Copied: the finished copy, under its hidden temporary name
 };
 
 // The hidden name of a copy being written: ".kelvara-copy-PID-N.part" in the target folder.
@@ -67,8 +68,8 @@ QString copyTemporaryPrefix();
 // one status call when it is null), with the same length and times, once every byte has
 // been read; it is then flushed to the disk and checked for the full length before it
 // counts as Copied, and the caller gives it its final name or removes it. A cancelled,
-// failed, changed or mismatched copy removes its file. While it is written, the copy holds a lock that
-// tells other runs it is not left over.
+// failed, changed or mismatched copy removes its file. While it is written, the copy holds a lock
+// that tells other runs it is not left over.
 CopyResult copyToTemporary(const QString& source, const QString& folder, const CopyControl& control,
                            const FileStatus* expected = nullptr);
 

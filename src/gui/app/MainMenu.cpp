@@ -97,13 +97,21 @@ void MainMenu::addEditingCommands() {
     attach(QStringLiteral("EditSelectAll"), onLineEdit(&QLineEdit::selectAll));
 }
 
-QAction* MainMenu::item(const QString& name) const { return items.value(name); }
+QAction* MainMenu::item(const QString& name) const {
+    return items.value(name);
+}
 
-QMenu* MainMenu::menu(const QString& name) const { return menus.value(name); }
+QMenu* MainMenu::menu(const QString& name) const {
+    return menus.value(name);
+}
 
-bool MainMenu::autoEnables(const QString& itemName) const { return automatic.value(itemName); }
+bool MainMenu::autoEnables(const QString& itemName) const {
+    return automatic.value(itemName);
+}
 
-QStringList MainMenu::itemNames() const { return items.keys(); }
+QStringList MainMenu::itemNames() const {
+    return items.keys();
+}
 
 void MainMenu::attach(const QString& itemName, std::function<void()> handler) {
     if (QAction* a = item(itemName))

@@ -38,10 +38,10 @@ void KVWindow::fileVerifyBackup_Action() {
         return;
     const CheckListModel& volumes = windowModel.list(ListId::Volumes);
     const QString start = volumes.count() > 0 ? volumes.row(0).tag(0) : QStringLiteral("/");
-    const QString chosen = FolderChooser::choose(
-        this, {QStringLiteral("Select Folder"),
-               QStringLiteral("Please select the backup folder to verify:"),
-               QStringLiteral("Verify"), QStringLiteral("Cancel"), start});
+    const QString chosen =
+        FolderChooser::choose(this, {QStringLiteral("Select Folder"),
+                                     QStringLiteral("Please select the backup folder to verify:"),
+                                     QStringLiteral("Verify"), QStringLiteral("Cancel"), start});
     if (chosen.isEmpty() || !FileUtilities::DirectoryExists(chosen))
         return;
     windowModel.progress.progressEvent(QStringLiteral("Started verifying a backup."));

@@ -275,8 +275,8 @@ TEST_F(MoveFaults, ThingsThatAreNoFilesAreNamedAndPassedOver) {
         run(copy ? JobCopy : JobMoveOnline, copy ? 2 : 1, copy, chosen);
         QStringList lines = console;
         EXPECT_EQ(lines.takeFirst(), copy ? "Copied: A.mxf" : "Moved: A.mxf");
-        EXPECT_EQ(lines, expected + (copy ? backupEnd(1, 1, int(odd.size()))
-                                          : QStringList{"Finished"}));
+        EXPECT_EQ(lines,
+                  expected + (copy ? backupEnd(1, 1, int(odd.size())) : QStringList{"Finished"}));
         store.listDictionary(1);
     }
     ::close(sock);

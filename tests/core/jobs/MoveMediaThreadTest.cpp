@@ -279,10 +279,9 @@ TEST_F(MoveMediaTest, ACancelledOrFailedCopyLeavesNoPartialFileAndTheSourceIntac
         ops.spaceLeft = 100000;
         run(JobCopy, 2, true, chosen);
     }
-    EXPECT_EQ(console,
-              (QStringList{"Unkown error (28): No space left on device: A.mxf",
-                           "Unkown error (28): No space left on device: B.mxf"} +
-               backupEnd(0, 0, 2)));
+    EXPECT_EQ(console, (QStringList{"Unkown error (28): No space left on device: A.mxf",
+                                    "Unkown error (28): No space left on device: B.mxf"} +
+                        backupEnd(0, 0, 2)));
     EXPECT_EQ(entries(chosen + "Spring/"), QStringList{});
     EXPECT_EQ(checksum(a), sumA);
     EXPECT_EQ(checksum(b), sumB);

@@ -91,7 +91,8 @@ TEST_F(VerifiedBackup, EachCopyIsReadBackAndRecordedInTheFoldersHistory) {
     EXPECT_EQ(bytesReadBack, sizeA + sizeB) << "every byte of every copy is read back";
     EXPECT_GT(ops.calls("openReadBackDirect"), 0) << "without the page cache where it can";
     // A copy keeps the media's date.
-    struct stat from {}, to {};
+    struct stat from {
+    }, to{};
     ::stat(platform::toNative(a).constData(), &from);
     ::stat(platform::toNative(chosen + "Spring/A.mxf").constData(), &to);
     EXPECT_EQ(to.st_mtim.tv_sec, from.st_mtim.tv_sec);
@@ -99,9 +100,10 @@ TEST_F(VerifiedBackup, EachCopyIsReadBackAndRecordedInTheFoldersHistory) {
 
     const QStringList names = entries(chosen + "ascmhl/");
     ASSERT_EQ(names.size(), 2);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^0001_Backup_\\d{4}-\\d\\d-\\d\\d_\\d{6}Z\\.mhl$"))
-                    .match(names[0])
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^0001_Backup_\\d{4}-\\d\\d-\\d\\d_\\d{6}Z\\.mhl$"))
+            .match(names[0])
+            .hasMatch())
         << names[0].toStdString();
     EXPECT_EQ(names[1], "ascmhl_chain.xml");
     expectValidHistory(chosen);
@@ -110,8 +112,10 @@ TEST_F(VerifiedBackup, EachCopyIsReadBackAndRecordedInTheFoldersHistory) {
     EXPECT_EQ(first.creator.toolVersion, "3.3");
     EXPECT_EQ(first.process, "transfer");
     ASSERT_EQ(first.entries.size(), 2);
-    EXPECT_EQ(recordOf(first.entries[0]), QStringLiteral("Spring/A.mxf %1 xxh64=original").arg(sizeA));
-    EXPECT_EQ(recordOf(first.entries[1]), QStringLiteral("Spring/B.mxf %1 xxh64=original").arg(sizeB));
+    EXPECT_EQ(recordOf(first.entries[0]),
+              QStringLiteral("Spring/A.mxf %1 xxh64=original").arg(sizeA));
+    EXPECT_EQ(recordOf(first.entries[1]),
+              QStringLiteral("Spring/B.mxf %1 xxh64=original").arg(sizeB));
     EXPECT_EQ(first.entries[0].hashes[0].value.text, xxh64Of(a));
     EXPECT_EQ(first.entries[0].lastModified.toSecsSinceEpoch(), qint64(from.st_mtim.tv_sec));
 
@@ -144,8 +148,8 @@ TEST_F(VerifiedBackup, ACopyThatReadsBackOtherwiseIsNotKept) {
                 data[at - offset] ^= 0x20;
         };
         backUp();
-        EXPECT_EQ(console, (QStringList{"Verify failed: A.mxf", "Copied: B.mxf"} +
-                            backupEnd(1, 1, 1)));
+        EXPECT_EQ(console,
+                  (QStringList{"Verify failed: A.mxf", "Copied: B.mxf"} + backupEnd(1, 1, 1)));
         EXPECT_EQ(failures.first(), true);
         EXPECT_EQ(ending.last(), "cancel off") << "ended with progressEnd(false)";
         EXPECT_EQ(entries(chosen + "Spring/"), QStringList{"B.mxf"}) << "no temporary is left";
@@ -176,12 +180,11 @@ TEST_F(VerifiedBackup, ABackupRunAgainCopiesNothingNewAndVerifiesWhatIsThere) {
     QStringList recorded;
     for (const mhl::ManifestEntry& e : manifest(2).entries)
         recorded << recordOf(e);
-    EXPECT_EQ(recorded, (QStringList{QStringLiteral("Spring/A.mxf %1 xxh64=verified")
-                                         .arg(contents(a).size()),
-                                     QStringLiteral("Spring/B.mxf %1 xxh64=verified")
-                                         .arg(contents(b).size()),
-                                     QStringLiteral("Spring/C.mxf %1 xxh64=original")
-                                         .arg(contents(c).size())}));
+    EXPECT_EQ(
+        recorded,
+        (QStringList{QStringLiteral("Spring/A.mxf %1 xxh64=verified").arg(contents(a).size()),
+                     QStringLiteral("Spring/B.mxf %1 xxh64=verified").arg(contents(b).size()),
+                     QStringLiteral("Spring/C.mxf %1 xxh64=original").arg(contents(c).size())}));
     const QList<JobLogLine> lines = JobLogs::lines(jobLog);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].action, "verify");
@@ -204,18 +207,19 @@ TEST_F(VerifiedBackup, ACopyThatNoLongerVerifiesIsKeptAndTheFileCopiedAgain) {
     struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, platform::toNative(b).constData(), times, 0), 0);
     backUp();
-    EXPECT_EQ(console, (QStringList{"Verify failed: Spring/A.mxf", "Copied: 1_A.mxf",
-                                    "Copied: 1_B.mxf"} +
-                        backupEnd(2, 2, 0)));
+    EXPECT_EQ(console,
+              (QStringList{"Verify failed: Spring/A.mxf", "Copied: 1_A.mxf", "Copied: 1_B.mxf"} +
+               backupEnd(2, 2, 0)));
     EXPECT_EQ(failures.first(), true);
     EXPECT_EQ(checksum(chosen + "Spring/1_A.mxf"), checksum(a));
     QStringList recorded;
     for (const mhl::ManifestEntry& e : manifest(2).entries)
         recorded << recordOf(e);
-    EXPECT_EQ(recorded,
-              (QStringList{QStringLiteral("Spring/A.mxf %1 xxh64=failed").arg(contents(a).size()),
-                           QStringLiteral("Spring/1_A.mxf %1 xxh64=original").arg(contents(a).size()),
-                           QStringLiteral("Spring/1_B.mxf %1 xxh64=original").arg(contents(b).size())}));
+    EXPECT_EQ(
+        recorded,
+        (QStringList{QStringLiteral("Spring/A.mxf %1 xxh64=failed").arg(contents(a).size()),
+                     QStringLiteral("Spring/1_A.mxf %1 xxh64=original").arg(contents(a).size()),
+                     QStringLiteral("Spring/1_B.mxf %1 xxh64=original").arg(contents(b).size())}));
     expectValidHistory(chosen);
 }
 

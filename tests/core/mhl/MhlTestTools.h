@@ -70,12 +70,13 @@ inline void expectValidHistory(const QString& root) {
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     EXPECT_TRUE(names.contains(QStringLiteral("ascmhl_chain.xml"))) << folder.toStdString();
     for (const QString& name : names) {
-        const MhlSchema schema = name.endsWith(QLatin1String(".mhl")) ? MhlSchema::Manifest
-                                                                       : MhlSchema::Chain;
+        const MhlSchema schema =
+            name.endsWith(QLatin1String(".mhl")) ? MhlSchema::Manifest : MhlSchema::Chain;
         const SchemaCheck check = validateWithXmllint(folder + name, schema);
         if (check.skipped) {
-            std::printf("xmllint is not installed: %s not validated (scripts/deps.sh installs it)\n",
-                        qPrintable(folder + name));
+            std::printf(
+                "xmllint is not installed: %s not validated (scripts/deps.sh installs it)\n",
+                qPrintable(folder + name));
             return;
         }
         EXPECT_TRUE(check.valid) << (folder + name).toStdString() << ":\n"

@@ -237,8 +237,9 @@ TEST(CopyToTemporary, ReadsBackWhatTheDiskHasWhileTheRestIsWritten) {
         for (const FakeFileOperations::WriteBack& w : ops.writeBacks)
             if (w.wait)
                 waited = std::max(waited, w.offset + w.length);
-        if (ops.calls("flush") == 0)
+        if (ops.calls("flush") == 0) {
             EXPECT_LE(offset + n, waited) << "only bytes the disk was waited for";
+        }
     };
     const CopyResult r = copyToTemporary(source, tree.folder("dst"), control);
     ASSERT_EQ(r.status, CopyResult::Copied);
@@ -253,6 +254,8 @@ TEST(CopyToTemporary, ReadsBackWhatTheDiskHasWhileTheRestIsWritten) {
     {
         struct ShortReads : FakeFileOperations {
             qint64 readAt(int fd, char* data, qint64 length, qint64 offset) override {
+                if (!isReadBack(fd))
+                    return FakeFileOperations::readAt(fd, data, length, offset);
                 return offset > 0 ? 0 : FakeFileOperations::readAt(fd, data, 4096, offset);
             }
         } shortReads;

@@ -200,8 +200,7 @@ TEST_F(KVWindowTest, TheMenuBarHoldsEveryItemInItsMenu) {
     }();
     EXPECT_EQ(fileItems, (QStringList{"About", "RefreshVolumes", "fileMove", "UntitledSeparator0",
                                       "fileCopyFiles", "fileVerifyBackup", "UntitledSeparator2",
-                                      "Filters", "prefs",
-                                      "UntitledSeparator", "FileQuit"}));
+                                      "Filters", "prefs", "UntitledSeparator", "FileQuit"}));
     EXPECT_EQ(bar->item("fileMove")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
     EXPECT_EQ(bar->item("FileQuit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(bar->item("EditSelectAll")->text(), "Select &All");

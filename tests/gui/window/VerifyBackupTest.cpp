@@ -84,10 +84,9 @@ TEST_F(VerifyBackupTest, AChosenFolderIsVerifiedAndItsReportSaved) {
     window->mainMenu()->item(QStringLiteral("fileVerifyBackup"))->trigger();
     window->model().waitUntilIdle();
     QCoreApplication::processEvents();
-    EXPECT_EQ(console(), (QStringList{"Started verifying a backup.",
-                                      "Verify failed: " + root + "Spring/B.mxf",
-                                      "Verified 2 files of 1 backups: 1 matched, 1 did not.",
-                                      "Finished"}));
+    EXPECT_EQ(console(),
+              (QStringList{"Started verifying a backup.", "Verify failed: " + root + "Spring/B.mxf",
+                           "Verified 2 files of 1 backups: 1 matched, 1 did not.", "Finished"}));
     ASSERT_TRUE(enabledItem("ReportsSaveVerification"));
     EXPECT_TRUE(enabledItem("ReportsPrintVerification"));
 

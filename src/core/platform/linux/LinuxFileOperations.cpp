@@ -3,12 +3,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <ctime>
 #include <unistd.h>
 
 namespace kv::platform {
@@ -194,7 +194,7 @@ public:
     }
 
     int setModifiedTime(int fd, qint64 modifiedNs) override {
-        struct timespec times[2] {};
+        struct timespec times[2]{};
         times[0].tv_nsec = UTIME_OMIT;
         times[1].tv_sec = time_t(modifiedNs / 1000000000);
         times[1].tv_nsec = long(modifiedNs % 1000000000);

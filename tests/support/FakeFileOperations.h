@@ -71,6 +71,17 @@ public:
     // them to imitate a disk that gave back other bytes than it was given.
     std::function<void(char* data, qint64 size, qint64 offset)> onReadBack;
 
+    // The end of the bytes the write-backs asked so far waited for (callable from any
+    // thread while a copy runs).
+    qint64 waitedUpTo() {
+        QMutexLocker lock(&mutex);
+        qint64 end = 0;
+        for (const WriteBack& w : writeBacks)
+            if (w.wait)
+                end = std::max(end, w.offset + w.length);
+        return end;
+    }
+
     // How often a call was made, by its name ("status", "flushFolder", ...).
     int calls(const QString& name) {
         QMutexLocker lock(&mutex);

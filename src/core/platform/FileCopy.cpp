@@ -37,10 +37,11 @@ constexpr qint64 kWriteBackStep = qint64(8) << 20;
 // The buffer the copy is read back through, at most.
 constexpr qint64 kReadBackBuffer = qint64(4) << 20;
 // From this size on, the source's second pass and the read-back run on threads of their own
-// while the file is copied, each with this many blocks of kReadBackBuffer at once; smaller
-// files are read after their copy, and several of them are copied at once by the job.
+// while the file is copied, each with this many blocks of this size at once; smaller files
+// are read after their copy, and several of them are copied at once by the job.
 constexpr quint64 kThreadedVerifyFrom = quint64(16) << 20;
-constexpr int kBlocksInFlight = 3;
+constexpr qint64 kPassBlock = qint64(8) << 20;
+constexpr int kBlocksInFlight = 2;
 
 qint64 alignedUp(qint64 n) {
     return (n + kReadBackAlignment - 1) / kReadBackAlignment * kReadBackAlignment;
@@ -184,6 +185,8 @@ public:
         // The readers' threads end before the descriptors they read are closed.
         sourcePass.reset();
         readBackPass.reset();
+        if (readBackPassFd >= 0)
+            ::close(readBackPassFd);
         if (readBackFd >= 0)
             ::close(readBackFd);
         if (out >= 0)
@@ -310,7 +313,7 @@ private:
         o.fd = fd;
         o.direct = directReads;
         o.dropCached = drop;
-        o.block = kReadBackBuffer;
+        o.block = kPassBlock;
         o.inFlight = kBlocksInFlight;
         o.deliver = deliver;
         o.cancelled = control.cancelled;
@@ -338,22 +341,17 @@ private:
         return failStep(error ? error : EIO);
     }
 
-    // The read-back of a large copy, on threads: without the page cache where a first read
-    // shows that the file system allows it, else dropping the pages first.
+    // The read-back of a large copy, on threads, block by block as the disk confirms the
+    // steps: each block's pages, written and waited for, are dropped from the cache and read
+    // again from the disk. (Reads without the cache, interleaved with the writes, kept the disk
+    // from writing: 2 GiB took half as long again as this way.)
     bool startReadBackPass() {
-        if (readBackFd < 0 && !openReadBackFd())
+        readBackPassFd = ops.openReadBack(out, false);
+        if (readBackPassFd < 0) {
+            failStep(errno);
             return false;
-        if (direct) {
-            std::unique_ptr<char, FreeDeleter> probe(static_cast<char*>(
-                std::aligned_alloc(size_t(kReadBackAlignment), size_t(kReadBackAlignment))));
-            qint64 n = -1;
-            do {
-                n = ops.readAt(readBackFd, probe.get(), kReadBackAlignment, 0);
-            } while (n < 0 && errno == EINTR);
-            if (n < 0 && errno == EINVAL && !reopenCached())
-                return false;
         }
-        readBackPass = startReader(readBackFd, direct, !direct, control.readBack);
+        readBackPass = startReader(readBackPassFd, false, true, control.readBack);
         return true;
     }
 
@@ -503,6 +501,7 @@ private:
     bool threaded = false; // the passes run on threads of their own, alongside the copy
     std::unique_ptr<OrderedFileReader> sourcePass;
     std::unique_ptr<OrderedFileReader> readBackPass;
+    int readBackPassFd = -1;
     int readBackFd = -1;
     bool direct = false; // readBackFd reads without the page cache
     quint64 readBackDone = 0;

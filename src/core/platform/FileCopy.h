@@ -28,9 +28,11 @@ struct CopyControl {
     std::function<void()> waitTurn;
     std::function<void()> passTurn;
     // When set, the copy is read back from the disk and every byte of it passes through this
-    // in order, without the page cache's help (see FileOperations::openReadBack): a large
-    // file on threads of its own, several blocks at once, each block once the disk has it
-    // while the next ones are written; the rest, and a small file, once the copy is flushed.
+    // in order, without the page cache's help: a small file once it is flushed, without the
+    // cache where the file system allows it (see FileOperations::openReadBack), else with its
+    // pages dropped first; a large file on threads of its own, a few blocks at once, each
+    // block once the disk has confirmed it (its pages then dropped and read again) while the
+    // next ones are written, the rest after the final flush.
     std::function<void(const char* data, qint64 size)> readBack;
     // Gives the copy the source's modification time before it is flushed.
     bool keepModifiedTime = false;

@@ -7,8 +7,11 @@
 #include "support/FileBytes.h"
 #include "support/TempTree.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -225,28 +228,32 @@ TEST(CopyToTemporary, ReadsBackWhatTheDiskHasWhileTheRestIsWritten) {
     const QByteArray bytes = noise(size);
     const QString source = tree.file("A.mxf", bytes);
     FakeFileOperations ops;
+    ops.kernelCopies = false; // a chunk of 1 MiB at a time
     QByteArray readBack;
-    qsizetype writeBacksAtFirstRead = -1;
+    std::atomic<bool> readWhileWriting{false};
     CopyControl control;
     control.chunk = [](const char*, qint64) {};
     control.readBack = [&](const char* data, qint64 n) { readBack.append(data, n); };
     ops.onReadBack = [&](char*, qint64 n, qint64 offset) {
-        if (writeBacksAtFirstRead < 0)
-            writeBacksAtFirstRead = ops.writeBacks.size();
-        qint64 waited = 0;
-        for (const FakeFileOperations::WriteBack& w : ops.writeBacks)
-            if (w.wait)
-                waited = std::max(waited, w.offset + w.length);
         if (ops.calls("flush") == 0) {
-            EXPECT_LE(offset + n, waited) << "only bytes the disk was waited for";
+            readWhileWriting = true;
+            EXPECT_LE(offset + n, ops.waitedUpTo()) << "only bytes the disk was waited for";
         }
+    };
+    // Three quarters through, the copy waits a moment for the read-back to begin.
+    ops.afterChunk = [&](qint64 written) {
+        QElapsedTimer waiting;
+        waiting.start();
+        while (written >= 30 << 20 && !readWhileWriting && waiting.elapsed() < 5000)
+            QThread::msleep(1);
     };
     const CopyResult r = copyToTemporary(source, tree.folder("dst"), control);
     ASSERT_EQ(r.status, CopyResult::Copied);
     EXPECT_EQ(r.bytesReadBack, quint64(size));
     EXPECT_TRUE(readBack == bytes);
-    EXPECT_GT(writeBacksAtFirstRead, 0);
-    EXPECT_LT(writeBacksAtFirstRead, ops.writeBacks.size() - 2) << "begun while still writing";
+    EXPECT_TRUE(readWhileWriting) << "begun while the copy was still written";
+    EXPECT_GT(ops.calls("dropCached"), 0) << "the confirmed pages dropped, then read again";
+    ops.afterChunk = nullptr;
 
     // A read-back shorter than the copy is a mismatch; the copy goes.
     ops.onReadBack = [](char*, qint64, qint64) {};

@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "PathOutput.h"
 
 #include "core/base/Preferences.h"
 #include "core/platform/FolderAccess.h"
@@ -111,7 +112,7 @@ int CliWindow::setRoots(const char* command, const QStringList& roots) {
     return kOk;
 }
 
-void CliWindow::findMediaFolders() {
+void CliWindow::findMediaFolders(bool makeOfflineFolders) {
     if (stopped())
         return;
     app.whatFunction = JobFindMediaFolders;
@@ -180,71 +181,127 @@ void CliWindow::listFiles(int side) {
     });
 }
 
-int CliWindow::listProjects(const char* command, const QStringList& roots, int side,
-                            const QStringList& projects) {
+int CliWindow::listProjects(const char* command, const QStringList& roots,
+                            const QVector<int>& sides, const QStringList& projects,
+                            bool makeOfflineFolders) {
     app.prefs.load(Preferences::defaultFilePath());
     if (const int status = setRoots(command, roots); status != kOk)
         return status;
-    findMediaFolders();
-    scan(side);
-    if (stopped())
-        return exitStatus();
-
-    // Project names hold one character per byte of the name in the file; a name given on
-    // the command line is compared by its bytes too, ignoring case as the listing does.
-    CheckListModel& projectList = model.list(projectListOf(side));
-    QVector<bool> ticks(projectList.count(), false);
-    for (const QString& wanted : projects) {
-        const QString name = QString::fromLatin1(platform::toNative(wanted));
-        bool found = false;
-        for (int r = 0; r < projectList.count(); ++r) {
-            if (projectList.row(r).cell(0).compare(name, Qt::CaseInsensitive) == 0) {
-                ticks[r] = true;
-                found = true;
+    findMediaFolders(makeOfflineFolders);
+    QVector<bool> found(projects.size(), false);
+    for (const int side : sides) {
+        scan(side);
+        if (stopped())
+            return exitStatus();
+        // Project names hold one character per byte of the name in the file; a name given
+        // on the command line is compared by its bytes too, ignoring case as the listing does.
+        CheckListModel& projectList = model.list(projectListOf(side));
+        QVector<bool> ticks(projectList.count(), false);
+        for (qsizetype p = 0; p < projects.size(); ++p) {
+            const QString name = QString::fromLatin1(platform::toNative(projects[p]));
+            for (int r = 0; r < projectList.count(); ++r) {
+                if (projectList.row(r).cell(0).compare(name, Qt::CaseInsensitive) == 0) {
+                    ticks[r] = true;
+                    found[p] = true;
+                }
             }
         }
-        if (!found) {
+        projectList.setCheckedRows(ticks);
+        listFiles(side);
+        if (stopped())
+            return exitStatus();
+    }
+    for (qsizetype p = 0; p < projects.size(); ++p) {
+        if (!found[p]) {
             print(QStringLiteral("kelvara-cli ") + QString::fromLatin1(command) +
-                  QStringLiteral(": no such project: ") + wanted);
+                  QStringLiteral(": no such project: ") + projects[p]);
             failed = true;
         }
     }
-    projectList.setCheckedRows(ticks);
-    listFiles(side);
-    return stopped() ? exitStatus() : kOk;
+    return kOk;
 }
 
-void CliWindow::transfer(int mode, bool allFiles, const QString& destFolder) {
-    if (stopped())
-        return;
-    const ListId files = mode == 0 ? ListId::Files : ListId::OfflineFiles;
-    CheckListModel& list = model.list(files);
-    if (allFiles)
-        list.setAllChecked(true);
-    // The bytes of the chosen files before each of them, in the order the job takes them.
-    QVector<qint64> bytesBefore{0};
-    int leftByFilters = 0;
-    for (const ListRow& row : list.rows()) {
-        if (row.checked)
-            bytesBefore.append(bytesBefore.last() + row.cell(1).toLongLong());
-        else
-            ++leftByFilters;
-    }
-    const int chosen = int(bytesBefore.size()) - 1;
-
-    echoConsole = true;
-    failOnFailureLines = true;
+void CliWindow::echoJobLines(bool on) {
+    echoConsole = on;
+    failOnFailureLines = on;
     handledRows = 0;
     doneRows = 0;
     // Every line of the job is printed the moment the job makes it, so that a process killed
-    // in the middle has printed a line for every file it moved but those in flight.
-    echoing = true;
-    model.progress.setConsoleEcho([this](const QString& line, bool failure) {
-        if (failure || echoConsole)
-            statusLine.printLine(platform::toNative(line));
-    });
+    // in the middle has printed a line for every file it handled but those in flight.
+    echoing = on;
+    if (on)
+        model.progress.setConsoleEcho([this](const QString& line, bool failure) {
+            if (failure || echoConsole)
+                statusLine.printLine(platform::toNative(line));
+        });
+    else
+        model.progress.setConsoleEcho(nullptr);
+}
+
+void CliWindow::printPlan(int mode, const TransferPlan& plan) {
+    quint64 bytes = 0;
+    int handled = 0;
+    int already = 0;
+    QByteArray out;
+    for (const TransferPlan::File& f : plan.files) {
+        const char* action = "move";
+        switch (f.action) {
+        case TransferPlan::Action::Move:
+            break;
+        case TransferPlan::Action::Copy:
+            action = "copy";
+            break;
+        case TransferPlan::Action::AlreadyBackedUp:
+            action = "already backed up";
+            break;
+        }
+        out += pathField(f.source) + '\t' + pathField(f.destination) + '\t' + action + '\n';
+        if (f.action == TransferPlan::Action::AlreadyBackedUp) {
+            ++already;
+        } else {
+            ++handled;
+            bytes += f.bytes;
+        }
+    }
+    const char* verb = mode == 2 ? "copy" : mode == 3 ? "move back" : "move";
+    out += "would " + QByteArray(verb) + ' ' + QByteArray::number(handled) +
+           (handled == 1 ? " file (" : " files (") + QByteArray::number(bytes) + " bytes)";
+    if (mode == 2)
+        out += ", " + QByteArray::number(already) + " already backed up";
+    out += ", " + QByteArray::number(plan.refused) + " refused\n";
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+}
+
+void CliWindow::transfer(int mode, bool allFiles, const QString& destFolder,
+                         const QVector<int>& sides, TransferOptions options) {
+    if (stopped())
+        return;
+    QVector<ListId> lists;
+    // The bytes of the chosen files before each of them, in the order the job takes them.
+    QVector<qint64> bytesBefore{0};
+    int leftByFilters = 0;
+    for (const int side : sides) {
+        const ListId files = fileListOf(side);
+        lists << files;
+        CheckListModel& list = model.list(files);
+        if (allFiles)
+            list.setAllChecked(true);
+        for (const ListRow& row : list.rows()) {
+            if (row.checked)
+                bytesBefore.append(bytesBefore.last() + row.cell(1).toLongLong());
+            else
+                ++leftByFilters;
+        }
+    }
+    const int chosen = int(bytesBefore.size()) - 1;
+
+    if (options.dryRun)
+        options.plan = std::make_shared<TransferPlan>();
+    options.result = std::make_shared<TransferResult>();
+    echoJobLines(true);
     app.whatFunction = mode == 0 ? JobMoveOffline : mode == 1 ? JobMoveOnline : JobCopy;
-    model.MoveMedia(mode, files, mode == 2, destFolder);
+    model.MoveMedia(mode, lists, mode == 2, destFolder, options);
     runJob([this, mode, chosen, bytesBefore] {
         ProgressFigures f;
         f.title = mode == 0   ? QStringLiteral("Moving files offline")
@@ -264,21 +321,47 @@ void CliWindow::transfer(int mode, bool allFiles, const QString& destFolder) {
         }
         return f;
     });
-    model.progress.setConsoleEcho(nullptr);
-    echoing = false;
-    echoConsole = false;
+    echoJobLines(false);
     if (stopped())
         return;
+    if (options.plan) {
+        printPlan(mode, *options.plan);
+        return;
+    }
 
+    const TransferResult& result = *options.result;
     const QString noun = chosen == 1 ? QStringLiteral(" file") : QStringLiteral(" files");
     QString summary = (mode == 2 ? QStringLiteral("Copied ") : QStringLiteral("Moved ")) +
-                      QString::number(doneRows) + QStringLiteral(" of ") + QString::number(chosen) +
-                      noun;
+                      QString::number(result.done) + QStringLiteral(" of ") +
+                      QString::number(chosen) + noun;
+    if (result.alreadyBackedUp > 0)
+        summary += QStringLiteral("; ") + QString::number(result.alreadyBackedUp) +
+                   QStringLiteral(" already backed up");
     if (leftByFilters > 0)
         summary += QStringLiteral("; ") + QString::number(leftByFilters) +
                    (leftByFilters == 1 ? QStringLiteral(" file") : QStringLiteral(" files")) +
                    QStringLiteral(" left by the file filters");
     print(summary + u'.');
+}
+
+void CliWindow::undo(const QString& logPath, TransferOptions options) {
+    if (stopped())
+        return;
+    if (options.dryRun)
+        options.plan = std::make_shared<TransferPlan>();
+    echoJobLines(true);
+    app.whatFunction = JobUndoMoves;
+    model.UndoMoves(logPath, options);
+    runJob([this] {
+        ProgressFigures f;
+        f.title = QStringLiteral("Moving files back");
+        f.done = handledRows;
+        f.fraction = fraction();
+        return f;
+    });
+    echoJobLines(false);
+    if (!stopped() && options.plan)
+        printPlan(3, *options.plan);
 }
 
 } // namespace kv::cli

@@ -6,6 +6,7 @@
 
 #include "core/control/WindowModel.h"
 #include "core/model/AppCore.h"
+#include "core/model/TransferOptions.h"
 
 #include <QStringList>
 
@@ -29,29 +30,42 @@ public:
     // would be. A root that is not a folder is a usage error: printed, and kUsage returned.
     int setRoots(const char* command, const QStringList& roots);
     // The media folder search over the roots ("Find Media Folders"); a media folder whose
-    // offline folder could not be made is an error. Without makeOfflineFolders, an inventory
-    // that writes nothing. The search's console lines go to standard error, but for its end.
-    void findMediaFolders();
+    // offline folder could not be made is an error. Without makeOfflineFolders (an inventory,
+    // or a dry run) it writes nothing: the offline folders' paths are only computed. The
+    // search's console lines go to standard error, but for its end.
+    void findMediaFolders(bool makeOfflineFolders = true);
     // The full scan of one side (0 online, 1 offline) over every media folder found.
     void scan(int side);
     // The listing of the files of the projects ticked in a side's project list.
     void listFiles(int side);
 
-    // The search over the roots, the full scan of a side and the listing of the named
+    // The search over the roots, the full scan of each side and the listing of the named
     // projects' files, with the file filters of the preferences file (only read), as the
     // window gives them when the projects are ticked. Names are compared by their bytes,
-    // ignoring case; a project not found is an error. kOk to go on, otherwise the status to
-    // end with: kUsage after its message when a root is not a folder, or exitStatus() when
-    // a signal stopped the command.
+    // ignoring case; a project found on none of the sides is an error. kOk to go on,
+    // otherwise the status to end with: kUsage after its message when a root is not a folder,
+    // or exitStatus() when a signal stopped the command.
+    int listProjects(const char* command, const QStringList& roots, const QVector<int>& sides,
+                     const QStringList& projects, bool makeOfflineFolders = true);
     int listProjects(const char* command, const QStringList& roots, int side,
-                     const QStringList& projects);
+                     const QStringList& projects) {
+        return listProjects(command, roots, QVector<int>{side}, projects);
+    }
 
     // The move or copy job (mode 0 offline, 1 online, 2 copy into destFolder) on the files
-    // of the side's file list that are checked, or on every listed file. Every console line
+    // of the sides' file lists that are checked, or on every listed file. Every console line
     // of the job goes to standard error, then a summary line unless the job was cancelled:
     // the files moved or copied of those chosen, and those the file filters left unticked.
-    // A failure line is an error.
-    void transfer(int mode, bool allFiles, const QString& destFolder);
+    // A failure line is an error. A dry run prints its plan on standard output instead.
+    void transfer(int mode, bool allFiles, const QString& destFolder, const QVector<int>& sides,
+                  TransferOptions options);
+    void transfer(int mode, bool allFiles, const QString& destFolder) {
+        transfer(mode, allFiles, destFolder, {mode == 0 ? 0 : 1}, {});
+    }
+
+    // Moves the files of a move job's log back (see UndoMovesThread); a dry run prints its
+    // plan on standard output.
+    void undo(const QString& logPath, TransferOptions options);
 
     // The check of a backup folder against its ASC MHL history; the result is in
     // model.lastVerification (unchanged when a signal stopped the command first).
@@ -69,7 +83,6 @@ public:
     AppCore app{QString{}};
     WindowModel model{app};
     bool failed = false;
-    bool makeOfflineFolders = true; // the search makes the offline folders
 
 private:
     // Runs the UI thread's events until the job started last (and whatever it started)
@@ -78,6 +91,11 @@ private:
     void interrupt(int signal);
     void consoleLine(const QString& line, const QString& filePath, bool failure);
     static bool isJobEnd(const QString& line);
+    // Every console line of the job starting now goes to standard error as it is made, and a
+    // failure line is an error; until echoJobLines(false).
+    void echoJobLines(bool on);
+    // A dry run's plan on standard output: a line per file, then the totals.
+    void printPlan(int mode, const TransferPlan& plan);
     double fraction() const { return percent / 100.0; }
 
     InterruptSignals interrupts;

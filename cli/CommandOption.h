@@ -13,6 +13,7 @@ struct CommandOption {
     Completes completes = Completes::Nothing; // for the value
     bool repeats = false;                     // may be given more than once
     const char* alias = nullptr;              // a short form of the name, such as "-h"
+    bool hidden = false; // taken, but left out of the help, the manual page and the completion
 };
 
 } // namespace kv::cli

@@ -14,14 +14,24 @@ const CommandOption kNoCreate{"--no-create", nullptr,
 const CommandOption kAll{"--all", nullptr,
                          "every listed file, also those the file filters leave unticked"};
 
+const CommandOption kDryRun{
+    "--dry-run", nullptr,
+    "print what would be done, file by file, and change nothing: no folder is made (not even "
+    "an offline folder), no file moved or copied, no log written"};
+
 CommandOption project(const char* text) {
     return {"--project", "NAME", text, Completes::Nothing, true};
 }
 
 const char* const kTransferOutput =
     "Nothing on standard output. On standard error, a console line for each file handled or "
-    "failed, then \"Finished\" and a summary line: the files done of those chosen, and how many "
-    "the file filters left when --all was not given.";
+    "failed, then \"Finished\", the line naming the job's log (\"Job log: \" and its path, a "
+    "file under $XDG_STATE_HOME/Kelvara/) and a summary line: the files done of those chosen, "
+    "and how many the file filters left when --all was not given. With --dry-run, on standard "
+    "output one line per file it would handle: the file's path, a TAB, the path it would "
+    "get (with the \"N_\" prefix a name taken there, or taken by a file before it in the run, "
+    "would give it) and a TAB and what it would do, escaped as find escapes paths; then a "
+    "line of totals beginning \"would \". On standard error the failures a run would report.";
 
 } // namespace
 
@@ -94,12 +104,12 @@ const QVector<Command>& commands() {
          true,
          runFiles},
         {"move-offline",
-         "ROOT... --project NAME [--project NAME...] [--all]",
+         "ROOT... --project NAME [--project NAME...] [--all] [--dry-run]",
          "move the named projects' files offline",
          "Runs the search, the scan and the listing of files, then moves the named projects' "
          "files that start ticked (every listed file with --all) into the project folders of "
          "their offline folders. A file is never replaced, and a move never turns into a copy.",
-         {project("a project whose files to move"), kAll},
+         {project("a project whose files to move"), kAll, kDryRun},
          Completes::Folders,
          kTransferOutput,
          "0 when every chosen file was moved; 1 when a file failed, a NAME is no project or an "
@@ -107,11 +117,11 @@ const QVector<Command>& commands() {
          true,
          runMoveOffline},
         {"move-online",
-         "ROOT... --project NAME [--project NAME...] [--all]",
+         "ROOT... --project NAME [--project NAME...] [--all] [--dry-run]",
          "move the named projects' offline files back online",
          "As move-offline, from the offline side: moves the named projects' offline files "
          "back into their media folders. An offline project folder goes with its last file.",
-         {project("a project whose offline files to move"), kAll},
+         {project("a project whose offline files to move"), kAll, kDryRun},
          Completes::Folders,
          kTransferOutput,
          "0 when every chosen file was moved; 1 when a file failed, a NAME is no project or an "
@@ -119,21 +129,57 @@ const QVector<Command>& commands() {
          true,
          runMoveOnline},
         {"copy",
-         "ROOT... --project NAME [--project NAME...] [--all] --to DIR",
-         "copy the named projects' offline files into DIR",
+         "ROOT... --project NAME [--project NAME...] [--all] [--online] [--hash FORMAT] "
+         "[--dry-run] --to DIR",
+         "back up the named projects' offline files into DIR, verified",
          "As move-online, but copies the files into a folder named after each one's project "
-         "inside DIR, leaving them where they are. Each copy is written under a hidden name "
-         "(\".kelvara-copy-*.part\") and takes its own only once it is complete on disk; it "
-         "never replaces a file.",
+         "inside DIR, leaving them where they are. Each file is hashed as it is read, its copy "
+         "is written under a hidden name (\".kelvara-copy-*.part\"), flushed, read back from "
+         "the disk and hashed again, and takes its own name only when the two hashes agree; "
+         "it never replaces a file. DIR is the root of an ASC MHL history (DIR/ascmhl/): each "
+         "backup adds a generation recording every copy. A file whose copy is in DIR already "
+         "(same project folder and name, or one of its \"N_\" names, with the size, date and "
+         "hash recorded) is not copied again but read again and recorded as verified; a copy "
+         "that fails that check is reported and the file copied again under the next free "
+         "name. A backup that does not fit DIR's volume writes nothing.",
          {project("a project whose offline files to copy"),
           kAll,
-          {"--to", "DIR", "the folder to copy into; it must exist", Completes::Folders}},
+          {"--online", nullptr,
+           "also the named projects' online files (those in their media folders)"},
+          {"--hash", "FORMAT",
+           "the hash of new copies: xxh64 or xxh128 (default: the preference "
+           "[Backup] HashFormat, else xxh64)"},
+          kDryRun,
+          {"--to", "DIR", "the folder to copy into; it must exist", Completes::Folders},
+          {"--no-verify", nullptr, "copy without hashing, reading back or recording",
+           Completes::Nothing, false, nullptr, true}},
          Completes::Folders,
          kTransferOutput,
-         "0 when every chosen file was copied; 1 when a file failed, a NAME is no project or "
-         "an error was reported; 2 on bad usage or when DIR is not a folder.",
+         "0 when every chosen file was copied and verified (or found already backed up); 1 "
+         "when a file failed (a copy that did not verify among them), a NAME is no project, "
+         "the backup does not fit DIR's volume or an error was reported; 2 on bad usage or "
+         "when DIR is not a folder.",
          true,
          runCopy},
+        {"undo",
+         "LOG [--dry-run]",
+         "move the files of a move job back where they came from",
+         "Reads the job log LOG of move-offline, move-online or an undo (the file the job's "
+         "last console line names) and moves every file it records as moved back to the path "
+         "it came from, the last one first, by the rules of a move: a name taken there gives "
+         "the file its next free \"N_\" name, which its line says, and a folder that has gone "
+         "is made again. A file no longer where the log says, or no longer of the size it was "
+         "moved with, is left and reported. The undo writes a job log of its own. A copy job's "
+         "log is refused: a copy moved nothing.",
+         {kDryRun},
+         Completes::Files,
+         "Nothing on standard output; on standard error a console line for each file "
+         "(\"Moved back: \" and its name) or failure, \"Finished\" and the job log's line. "
+         "With --dry-run, the lines of move-offline --dry-run.",
+         "0 when every file was moved back; 1 when a file failed; 2 on bad usage, when LOG "
+         "cannot be read or is no job log, or is a copy job's log (nothing to undo).",
+         true,
+         runUndo},
         {"make-demo",
          "DIR",
          "write a demo volume of made-up media into DIR",
@@ -184,6 +230,14 @@ const Command* findCommand(QStringView name) {
         if (name == QLatin1String(c.name))
             return &c;
     return nullptr;
+}
+
+QVector<CommandOption> shownOptions(const Command& command) {
+    QVector<CommandOption> shown;
+    for (const CommandOption& o : command.options + commonOptions())
+        if (!o.hidden)
+            shown << o;
+    return shown;
 }
 
 const QVector<CommandOption>& commonOptions() {

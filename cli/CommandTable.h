@@ -37,4 +37,8 @@ const Command* findCommand(QStringView name);
 // The options every command takes besides its own.
 const QVector<CommandOption>& commonOptions();
 
+// The options of the command that its help, its manual page section and the completion
+// show: its own, then the common ones, without the hidden ones.
+QVector<CommandOption> shownOptions(const Command& command);
+
 } // namespace kv::cli

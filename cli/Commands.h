@@ -21,6 +21,7 @@ int runFiles(const Arguments& arguments);
 int runMoveOffline(const Arguments& arguments);
 int runMoveOnline(const Arguments& arguments);
 int runCopy(const Arguments& arguments);
+int runUndo(const Arguments& arguments);
 int runMakeDemo(const Arguments& arguments);
 int runVerify(const Arguments& arguments);
 int runHelp(const Arguments& arguments);

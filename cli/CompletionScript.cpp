@@ -40,9 +40,9 @@ QByteArray completionScript() {
     QByteArray valueCases;
     for (const Command& c : commands()) {
         commandNames << QByteArray(c.name);
-        cases += QByteArray("    ") + c.name + ") options='" + words(c.options + commonOptions()) +
+        cases += QByteArray("    ") + c.name + ") options='" + words(shownOptions(c)) +
                  "'; operands=" + kindWord(c.operands) + " ;;\n";
-        for (const CommandOption& o : c.options)
+        for (const CommandOption& o : shownOptions(c))
             if (o.value)
                 valueCases += QByteArray("    ") + c.name + ':' + o.name + ") _kelvara_cli_offer " +
                               kindWord(o.completes) + "; return 0 ;;\n";

@@ -18,10 +18,9 @@ int runFind(const Arguments& arguments) {
         return usageError("find");
 
     CliWindow window;
-    window.makeOfflineFolders = !arguments.has("--no-create");
     if (const int status = window.setRoots("find", roots); status != kOk)
         return status;
-    window.findMediaFolders();
+    window.findMediaFolders(!arguments.has("--no-create"));
     if (window.stopped())
         return window.exitStatus();
 

@@ -111,7 +111,7 @@ QString overviewText() {
 QString commandHelpText(const Command& command) {
     QString out = usageText(command);
     out += u'\n' + wrapText(latin1(command.description), 0);
-    out += section("Options", optionList(command.options + commonOptions()));
+    out += section("Options", optionList(shownOptions(command)));
     if (command.output)
         out += section("Output", wrapText(latin1(command.output), 2));
     QString statuses = latin1(command.statuses);

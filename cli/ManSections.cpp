@@ -55,7 +55,7 @@ QByteArray manSections() {
         out += ".ad l\n\\fBkelvara\\-cli " + roffText(c.name) + "\\fR " + roffSynopsis(c.synopsis) +
                "\n.ad b\n";
         out += ".PP\n" + roffText(c.description) + '\n';
-        for (const CommandOption& o : c.options + commonOptions()) {
+        for (const CommandOption& o : shownOptions(c)) {
             out += ".TP\n" + roffSynopsis(optionTerm(o.name, o.value, o.alias).toLatin1()) + '\n';
             out += roffText(o.text) + (o.repeats ? "; may be given more than once" : "") + '\n';
         }

@@ -1,6 +1,7 @@
 #include "PathOutput.h"
 
 #include "core/platform/NativePath.h"
+#include "core/rules/TabFields.h"
 
 namespace kv::cli {
 
@@ -9,27 +10,7 @@ QByteArray pathField(const QString& path) {
 }
 
 QByteArray escapedField(const QByteArray& bytes) {
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return escapedTabField(bytes);
 }
 
 } // namespace kv::cli

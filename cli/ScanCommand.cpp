@@ -20,10 +20,9 @@ int runScan(const Arguments& arguments) {
         return usageError("scan");
 
     CliWindow window;
-    window.makeOfflineFolders = !arguments.has("--no-create");
     if (const int status = window.setRoots("scan", roots); status != kOk)
         return status;
-    window.findMediaFolders();
+    window.findMediaFolders(!arguments.has("--no-create"));
     window.scan(side);
     if (window.stopped())
         return window.exitStatus();

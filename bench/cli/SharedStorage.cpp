@@ -11,7 +11,8 @@
 //  - BM_MoveOffline, BM_MoveOnline: `kelvara-cli move-offline` (`move-online`) of every file
 //    against a loop that, for each file, makes its target's folder as `mkdir -p` does, then
 //    renames it; on the local disk also against the renames alone;
-//  - BM_Backup: `kelvara-cli copy` against `cp -r` followed by `sync`.
+//  - BM_Backup: `kelvara-cli copy` (verified) against the same copy unverified (the hidden
+//    --no-verify) and against `cp -r` followed by `sync`.
 //
 // Counters: kelvara_ms, ref_ms and ratio = kelvara_ms / ref_ms. The move and copy commands
 // search, scan and list the files before their job: listing_ms is `kelvara-cli files` on the
@@ -555,6 +556,10 @@ void BM_MoveOnline(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveOnline)->Apply(moveSizes);
 
+// A verified backup (hashed as read, read back from the disk, recorded in the folder's
+// history) side by side with the same backup unverified (the hidden --no-verify) and with
+// `cp -r` and `sync`: verify_ratio = kelvara_ms / unverified_ms, and verify_job_ratio the
+// same without the search, scan and listing both runs make first.
 void BM_Backup(benchmark::State& state) {
     const int latency = int(state.range(0));
     const int files = int(state.range(1));
@@ -566,7 +571,7 @@ void BM_Backup(benchmark::State& state) {
     if (!ready(state, tree.error))
         return;
     KelvaraCli cli;
-    Side kelvara, listing, reference;
+    Side kelvara, unverified, listing, reference;
     const std::vector<std::string> project{"--project", BackupTree::kProject};
     auto prepare = [&] { tree.clear(); };
     auto list = cliWork(
@@ -578,16 +583,23 @@ void BM_Backup(benchmark::State& state) {
             const long n = lineCount(cli.output());
             return n == files ? std::string() : "the listing held " + std::to_string(n) + " files";
         });
-    auto copy = cliWork(
-        cli,
-        [&](const std::string& root) {
-            return std::vector<std::string>{"copy", root} + project +
-                   std::vector<std::string>{"--all", "--to", root + "Backup/"};
-        },
-        [&] {
-            const long n = tree.filesCopied();
-            return n == files ? std::string() : "the job copied " + std::to_string(n) + " files";
-        });
+    auto copy = [&](bool verify) {
+        return cliWork(
+            cli,
+            [&, verify](const std::string& root) {
+                std::vector<std::string> args =
+                    std::vector<std::string>{"copy", root} + project +
+                    std::vector<std::string>{"--all", "--to", root + "Backup/"};
+                if (!verify)
+                    args.push_back("--no-verify");
+                return args;
+            },
+            [&] {
+                const long n = tree.filesCopied();
+                return n == files ? std::string()
+                                  : "the job copied " + std::to_string(n) + " files";
+            });
+    };
     auto cp = [&](const std::string& root) {
         if (!copyTreeAndSync(root + tree.source, root + "Backup/" + BackupTree::kProject))
             return std::string("cp or sync failed");
@@ -595,19 +607,25 @@ void BM_Backup(benchmark::State& state) {
         return n == files ? std::string() : "cp copied " + std::to_string(n) + " files";
     };
     for (auto _ : state) {
-        if (!run(state, kelvara, tree.volume, latency, prepare, copy) ||
+        if (!run(state, kelvara, tree.volume, latency, prepare, copy(true)) ||
+            !run(state, unverified, tree.volume, latency, prepare, copy(false)) ||
             !run(state, listing, tree.volume, latency, prepare, list) ||
             !run(state, reference, tree.volume, latency, prepare, cp))
             return;
         state.SetIterationTime(kelvara.last.seconds);
     }
     report(state, kelvara, reference, files, &listing);
+    state.counters["unverified_ms"] = unverified.ms();
+    state.counters["verify_ratio"] = kelvara.ms() / unverified.ms();
+    state.counters["verify_job_ratio"] =
+        (kelvara.ms() - listing.ms()) / (unverified.ms() - listing.ms());
     state.counters["MiB/s"] = double(size) * files / kMiB / kelvara.last.seconds;
 }
 BENCHMARK(BM_Backup)
     ->ArgNames({"latency_us", "files", "MiB"})
     ->Args({kNetworkLatencyUs, 2000, 1})
     ->Args({0, 2000, 1})
+    ->Args({kNetworkLatencyUs, 1, 2048})
     ->Args({0, 1, 2048})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

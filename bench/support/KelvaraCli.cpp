@@ -48,7 +48,8 @@ ProcessResult KelvaraCli::run(const std::vector<std::string>& args) {
     ProcessSpec spec;
     spec.argv.push_back(program());
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    spec.env = {{"XDG_CONFIG_HOME", config}};
+    // Its job logs go there too, removed with it.
+    spec.env = {{"XDG_CONFIG_HOME", config}, {"XDG_STATE_HOME", folder + "/state"}};
     spec.stdoutPath = folder + "/stdout";
     spec.stderrPath = folder + "/stderr";
     if (folder.empty()) {

@@ -8,7 +8,8 @@
 namespace kv::bench {
 
 // Runs this build's kelvara-cli with a preferences folder of its own (XDG_CONFIG_HOME in a
-// new temporary folder, removed with the object), keeping each run's output in files.
+// new temporary folder, removed with the object, which holds its job logs too), keeping each
+// run's output in files.
 class KelvaraCli {
 public:
     KelvaraCli();

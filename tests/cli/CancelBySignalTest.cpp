@@ -7,6 +7,7 @@
 #include "support/CliProcess.h"
 #include "support/CliRun.h"
 #include "support/FileBytes.h"
+#include "support/JobLogs.h"
 #include "support/TempTree.h"
 #include "testmedia/MediaFixtures.h"
 
@@ -70,6 +71,7 @@ protected:
     }
 
     test::CliPreferences prefs;
+    test::JobLogs logs;
     TempTree vol;
     QString source;
     QString backup;
@@ -94,7 +96,8 @@ TEST_F(CancelBySignal, ACopyStopsLeavingNoHiddenFileAndTheStatusTellsTheSignal) 
             copy.signal(s);
         const test::CliResult r = copy.wait();
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
-        EXPECT_TRUE(r.err.endsWith("] Cancelled.\n")) << r.err.toStdString();
+        // The job's log is named after "Cancelled.", in the last line.
+        EXPECT_FALSE(logs.namedAfter(r.err, "Cancelled.").isEmpty()) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains("Finished")) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(partials(backup + "Big/"), QStringList{});
@@ -119,7 +122,8 @@ TEST_F(CancelBySignal, ASignalIgnoredWhenTheProgramStartedStaysIgnored) {
     copy.signal(SIGHUP);
     const test::CliResult r = copy.wait();
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith("] Finished\nCopied 1 of 1 file.\n")) << r.err.toStdString();
+    EXPECT_FALSE(logs.namedAfter(r.err, "Finished", "Copied 1 of 1 file.").isEmpty())
+        << r.err.toStdString();
     EXPECT_EQ(sizeOf(backup + "Big/Big.mxf"), qint64(kBigSize));
 }
 

@@ -69,8 +69,9 @@ TEST(Help, EachCommandsHelpInAllItsWaysShowsItsUsageAndEveryOption) {
             EXPECT_EQ(r.out, help.out) << option.constData();
         }
         for (const cli::CommandOption& o : c.options) {
+            // A hidden option is taken but not shown.
             const QByteArray term = "\n  " + QByteArray(o.name) + (o.value ? " " : "");
-            EXPECT_TRUE(help.out.contains(term)) << o.name;
+            EXPECT_EQ(help.out.contains(term), !o.hidden) << o.name;
         }
         EXPECT_TRUE(help.out.contains("\nExit status:\n"));
         EXPECT_EQ(help.out.contains("130, 143 or 129"), c.cancellable);
@@ -100,7 +101,7 @@ TEST(Help, HelpAsAValueOrAnOperandIsNoHelpAndUsageErrorsAreWrapped) {
         {{"copy", "--to"},
          "kelvara-cli copy: option '--to' needs a value\n"
          "usage: kelvara-cli copy ROOT... --project NAME [--project NAME...] [--all]\n"
-         "                        --to DIR\n"},
+         "                        [--online] [--hash FORMAT] [--dry-run] --to DIR\n"},
     };
     for (const auto& c : cases) {
         const test::CliResult r = runCli(c.args);

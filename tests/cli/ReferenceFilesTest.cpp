@@ -35,7 +35,8 @@ TEST(ManualPage, RendersWithoutWarningsAndDescribesEveryCommandAndOption) {
     for (const Command& c : cli::commands()) {
         EXPECT_TRUE(shown.contains("\n       kelvara-cli " + QByteArray(c.name) + ' ')) << c.name;
         for (const cli::CommandOption& o : c.options)
-            EXPECT_TRUE(shown.contains("       " + QByteArray(o.name))) << c.name << ' ' << o.name;
+            EXPECT_EQ(shown.contains("       " + QByteArray(o.name)), !o.hidden)
+                << c.name << ' ' << o.name;
     }
 }
 
@@ -74,7 +75,8 @@ TEST(BashCompletion, CompletesCommandsAndEachCommandsOptionsFromTheTable) {
     for (const Command& c : cli::commands()) {
         QStringList options{"--help", "-h"};
         for (const cli::CommandOption& o : c.options)
-            options << QString::fromLatin1(o.name);
+            if (!o.hidden)
+                options << QString::fromLatin1(o.name);
         options.sort();
         EXPECT_EQ(complete({"kelvara-cli", c.name, "/", "-"}), options) << c.name;
     }

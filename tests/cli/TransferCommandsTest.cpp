@@ -8,6 +8,7 @@
 #include "support/CliProcess.h"
 #include "support/CliRun.h"
 #include "support/FileBytes.h"
+#include "support/JobLogs.h"
 #include "support/TempTree.h"
 #include "testmedia/MediaFixtures.h"
 
@@ -53,6 +54,7 @@ protected:
     }
 
     test::CliPreferences prefs;
+    test::JobLogs logs;
     TempTree vol;
     std::map<QString, QByteArray> sums;
     const QString offline = QStringLiteral("Kelvara Offline/Avid MediaFiles/MXF/");
@@ -62,8 +64,11 @@ TEST_F(TransferCommands, MoveOfflineMoveOnlineAndCopyEveryByteThroughTheCore) {
     test::CliResult r = cli({"move-offline", "--project", "promo"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("] Moved: A01.mxf\n")) << r.err.toStdString();
-    // The summary counts the file the filters left unticked.
-    EXPECT_TRUE(r.err.endsWith("] Finished\nMoved 1 of 1 file; 1 file left by the file filters.\n"))
+    // The summary counts the file the filters left unticked; the last console line names the
+    // job's log.
+    EXPECT_FALSE(
+        logs.namedAfter(r.err, "Finished", "Moved 1 of 1 file; 1 file left by the file filters.")
+            .isEmpty())
         << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     expectAt("Avid MediaFiles/MXF/1/A01.mxf", offline + "1/Promo/A01.mxf");
@@ -72,7 +77,8 @@ TEST_F(TransferCommands, MoveOfflineMoveOnlineAndCopyEveryByteThroughTheCore) {
     // --all takes the file the filters leave unticked.
     r = cli({"move-offline", "--project", "Promo", "--project", "Trailer", "--all"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith("] Finished\nMoved 2 of 2 files.\n")) << r.err.toStdString();
+    EXPECT_FALSE(logs.namedAfter(r.err, "Finished", "Moved 2 of 2 files.").isEmpty())
+        << r.err.toStdString();
     expectAt("Avid MediaFiles/MXF/1/A02.wav", offline + "1/Promo/A02.wav");
     expectAt("Avid MediaFiles/MXF/2/B01.mxf", offline + "2/Trailer/B01.mxf");
     expectAt("Avid MediaFiles/MXF/2/C01.mxf", "Avid MediaFiles/MXF/2/C01.mxf");
@@ -82,7 +88,11 @@ TEST_F(TransferCommands, MoveOfflineMoveOnlineAndCopyEveryByteThroughTheCore) {
     r = cli({"copy", "--project", "Trailer", "--to", platform::toNative(backup)});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("] Copied: B01.mxf\n")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith("] Finished\nCopied 1 of 1 file.\n")) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains("] Backup: 1 file copied and verified, 0 failed, 0 already backed up.\n"))
+        << r.err.toStdString();
+    EXPECT_FALSE(logs.namedAfter(r.err, "Finished", "Copied 1 of 1 file.").isEmpty())
+        << r.err.toStdString();
     expectAt("Avid MediaFiles/MXF/2/B01.mxf", "Backup/Trailer/B01.mxf");
     expectAt("Avid MediaFiles/MXF/2/B01.mxf", offline + "2/Trailer/B01.mxf");
 
@@ -107,6 +117,9 @@ TEST_F(TransferCommands, FailuresEndInStatusOneAndLeaveNoPartialCopy) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("] Unable to write to: Trailer\n")) << r.err.toStdString();
     EXPECT_TRUE(r.err.endsWith("\nCopied 0 of 1 file.\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("] Backup: 0 files copied and verified, 1 failed, 0 already "
+                               "backed up.\n"))
+        << r.err.toStdString();
 
     // A file size limit stops the copy as a full disk would.
     if (::access("/usr/bin/prlimit", X_OK) == 0) {
@@ -155,9 +168,14 @@ TEST_F(TransferCommands, OnATerminalTheProgressLineGivesWayToEveryOtherLine) {
         screen << line.mid(line.lastIndexOf(clear) < 0 ? 0 : line.lastIndexOf(clear) + 3);
     }
     EXPECT_EQ(screen.takeLast(), QByteArray()) << "the last progress line is taken away";
+    // Times, and the names made of them (the manifest's, the log's), differ between the runs.
     const auto withoutTimes = [](QList<QByteArray> lines) {
-        for (QByteArray& l : lines)
+        for (QByteArray& l : lines) {
             l = l.mid(l.indexOf("] ") + 1);
+            for (const char* named : {" Recorded in the backup's history: ", " Job log: "})
+                if (l.startsWith(named))
+                    l = named;
+        }
         return lines;
     };
     QList<QByteArray> expected = inFile.err.split('\n');
@@ -216,6 +234,18 @@ TEST_F(TransferCommands, EveryMoveIsPrintedAsItIsMadeSoAKillLosesNoLine) {
     // At most the files in flight (16) and the one being printed.
     EXPECT_LE(moved - lines, 17) << moved << " moved, " << lines << " printed";
     EXPECT_EQ(moved + test::entries(vol.path("Avid MediaFiles/MXF/3/")).size(), 3000);
+
+    // The job's log is as true: each line a file moved where it says, as many as were printed
+    // (each is written before its console line).
+    ASSERT_EQ(logs.paths().size(), 1);
+    const QList<JobLogLine> logged = test::JobLogs::lines(logs.paths().first());
+    EXPECT_GE(logged.size(), lines);
+    EXPECT_LE(moved - logged.size(), 17);
+    for (const JobLogLine& line : logged) {
+        EXPECT_EQ(line.action, "move");
+        EXPECT_TRUE(TempTree::exists(line.destination)) << line.destination.toStdString();
+        EXPECT_FALSE(TempTree::exists(line.source)) << line.source.toStdString();
+    }
 }
 
 TEST_F(TransferCommands, BadUsageMovesNothing) {

@@ -3,11 +3,11 @@
 // While it lives, kelvara-cli run by a test reads its own preferences file in a temporary
 // folder (through XDG_CONFIG_HOME), holding what the test writes there. Header-only.
 
+#include "support/ScopedEnv.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,7 @@ namespace kv::test {
 
 class CliPreferences {
 public:
-    CliPreferences() {
-        const char* old = ::getenv("XDG_CONFIG_HOME");
-        hadConfigHome = old != nullptr;
-        oldConfigHome = old ? QByteArray(old) : QByteArray();
-        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
-    }
-    ~CliPreferences() {
-        if (hadConfigHome)
-            ::setenv("XDG_CONFIG_HOME", oldConfigHome.constData(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
+    CliPreferences() = default;
     CliPreferences(const CliPreferences&) = delete;
     CliPreferences& operator=(const CliPreferences&) = delete;
 
@@ -39,8 +28,7 @@ public:
 
 private:
     QTemporaryDir config;
-    bool hadConfigHome = false;
-    QByteArray oldConfigHome;
+    ScopedEnv configHome{"XDG_CONFIG_HOME", QFile::encodeName(config.path())};
 };
 
 } // namespace kv::test

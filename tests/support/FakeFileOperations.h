@@ -62,6 +62,25 @@ public:
         bool operator==(const WriteBack&) const = default;
     };
     QList<WriteBack> writeBacks;
+    // The free space reported for every folder; negative: the system's.
+    qint64 freeSpace = -1;
+    // False: the file system refuses reads without the page cache (O_DIRECT), as tmpfs and
+    // some FUSE file systems do.
+    bool directReads = true;
+    // Runs on every read-back of a copy, with the bytes read and their offset: a test changes
+    // them to imitate a disk that gave back other bytes than it was given.
+    std::function<void(char* data, qint64 size, qint64 offset)> onReadBack;
+
+    // The end of the bytes the write-backs asked so far waited for (callable from any
+    // thread while a copy runs).
+    qint64 waitedUpTo() {
+        QMutexLocker lock(&mutex);
+        qint64 end = 0;
+        for (const WriteBack& w : writeBacks)
+            if (w.wait)
+                end = std::max(end, w.offset + w.length);
+        return end;
+    }
 
     // How often a call was made, by its name ("status", "flushFolder", ...).
     int calls(const QString& name) {
@@ -171,6 +190,42 @@ public:
         system().writeBack(fd, offset, length, wait);
     }
 
+    qint64 freeBytes(const QString& folder) override {
+        made("freeBytes");
+        return freeSpace >= 0 ? freeSpace : system().freeBytes(folder);
+    }
+    int setModifiedTime(int fd, qint64 modifiedNs) override {
+        made("setModifiedTime");
+        return system().setModifiedTime(fd, modifiedNs);
+    }
+    int openReadBack(int fd, bool direct) override {
+        made(direct ? "openReadBackDirect" : "openReadBack");
+        if (direct && !directReads) {
+            errno = EINVAL;
+            return -1;
+        }
+        const int again = system().openReadBack(fd, direct);
+        QMutexLocker lock(&mutex);
+        readBackFds.insert(again);
+        return again;
+    }
+    // A descriptor openReadBack gave (and not one of the source).
+    bool isReadBack(int fd) {
+        QMutexLocker lock(&mutex);
+        return readBackFds.contains(fd);
+    }
+    qint64 readAt(int fd, char* data, qint64 length, qint64 offset) override {
+        made("readAt");
+        const qint64 n = system().readAt(fd, data, length, offset);
+        if (n > 0 && onReadBack && isReadBack(fd))
+            onReadBack(data, n, offset);
+        return n;
+    }
+    void dropCached(int fd, qint64 offset, qint64 length) override {
+        made("dropCached");
+        system().dropCached(fd, offset, length);
+    }
+
 private:
     static platform::FileOperations& system() { return platform::systemFileOperations(); }
 
@@ -226,6 +281,7 @@ private:
     QHash<QString, int> counts;
     std::mt19937 random{20261213};
     qint64 total = 0;
+    QSet<int> readBackFds;
 };
 
 } // namespace kv::test

@@ -9,6 +9,7 @@
 #include "core/model/MediaFolderPairs.h"
 #include "support/FakeToolRunner.h"
 #include "support/FileBytes.h"
+#include "support/JobLogs.h"
 #include "support/TempTree.h"
 #include "testmedia/MediaFixtures.h"
 
@@ -85,6 +86,7 @@ class MoveWorld {
 public:
     explicit MoveWorld(const QString& under = QString())
         : vol(under.isEmpty() ? std::make_unique<TempTree>() : std::make_unique<TempTree>(under)) {
+        logs.openToEveryone();
         model.progress.setEndPauseMilliseconds(0);
         ProgressSupport& p = model.progress;
         // What the move job sends; the rescan that follows it is not recorded.
@@ -98,7 +100,21 @@ public:
                          [this](const QString& line, const QString& path, bool failure) {
                              if (!recording)
                                  return;
-                             console << line.mid(line.indexOf(QLatin1String("] ")) + 2);
+                             const QString text = line.mid(line.indexOf(QLatin1String("] ")) + 2);
+                             // The line naming the job's log ends every job that wrote one.
+                             if (text.startsWith(QLatin1String("Job log: "))) {
+                                 jobLog = text.mid(9);
+                                 return;
+                             }
+                             // A manifest's name holds the time: its sequence number stays.
+                             const QLatin1String recorded("Recorded in the backup's history: ");
+                             if (text.startsWith(recorded)) {
+                                 console << text.left(recorded.size() + 11);
+                                 consolePaths << path;
+                                 failures << failure;
+                                 return;
+                             }
+                             console << text;
                              consolePaths << path;
                              failures << failure;
                          });
@@ -141,6 +157,7 @@ public:
     }
 
     std::unique_ptr<TempTree> vol;
+    JobLogs logs; // writable by any user (some tests run the job as another)
     FakeToolRunner runner;
     QTemporaryDir prefsDir;
     AppCore app{prefsDir.filePath(QStringLiteral("Kelvara3.ini"))};
@@ -148,6 +165,23 @@ public:
     MediaFiles store{model};
     QString media, offline;
     QStringList console, consolePaths, labels, messages, jobs, ending, enabled;
+    QString jobLog; // the path the job's last console line named
+
+    // The lines a copy job ends with: its new generation (when it recorded files) and its
+    // count.
+    static QStringList backupEnd(int sequence, int copied, int failed, int already = 0) {
+        QStringList lines;
+        if (sequence > 0)
+            lines << QStringLiteral("Recorded in the backup's history: ascmhl/%1")
+                         .arg(sequence, 4, 10, QLatin1Char('0'));
+        lines << QStringLiteral("Backup: %1 %2 copied and verified, %3 failed, %4 already "
+                                "backed up.")
+                     .arg(copied)
+                     .arg(copied == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                     .arg(failed)
+                     .arg(already);
+        return lines << QStringLiteral("Finished");
+    }
     QList<bool> failures;
     bool recording = true;
     QList<int> percents;

@@ -1,9 +1,11 @@
 #include "core/control/WindowModel.h"
 
+#include "core/base/NumberText.h"
 #include "core/jobs/FindMediaFoldersThread.h"
 #include "core/jobs/ListProjectsThread.h"
 #include "core/jobs/MoveMediaThread.h"
 #include "core/jobs/ScanFoldersThread.h"
+#include "core/jobs/UndoMovesThread.h"
 #include "core/jobs/VerifyBackupThread.h"
 #include "core/jobs/WorkerThread.h"
 
@@ -46,16 +48,33 @@ void WindowModel::ListProjects(int side) {
     startWorker(new ListProjectsThread(*this, side));
 }
 
-void WindowModel::MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder) {
+void WindowModel::MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder,
+                            const TransferOptions& options) {
+    MoveMedia(mode, QVector<ListId>{theList}, copyMode, destFolder, options);
+}
+
+void WindowModel::MoveMedia(int mode, const QVector<ListId>& lists, bool copyMode,
+                            const QString& destFolder, const TransferOptions& options) {
     Q_EMIT jobStarted(QStringLiteral("MoveMedia"));
     // The selection as it is now: the lists are disabled while the job runs.
-    const CheckListModel& rows = list(theList);
     QVector<MoveMediaThread::SelectedRow> selected;
-    for (const ListRow& r : rows.rows())
-        if (r.checked)
-            selected.append({r.tag(1), r.cell(0)});
-    startWorker(new MoveMediaThread(*this, mode, copyMode, destFolder, std::move(selected),
-                                    rows.sumColumn(1, true)));
+    quint64 total = 0;
+    for (const ListId theList : lists) {
+        const CheckListModel& rows = list(theList);
+        for (const ListRow& r : rows.rows())
+            if (r.checked)
+                selected.append({r.tag(1), r.cell(0), leadingUInt64(r.cell(1))});
+        total += rows.sumColumn(1, true);
+    }
+    startWorker(new MoveMediaThread(*this, mode, copyMode, destFolder, std::move(selected), total,
+                                    options));
+}
+
+void WindowModel::UndoMoves(const QString& logPath, const TransferOptions& options) {
+    Q_EMIT jobStarted(QStringLiteral("UndoMoves"));
+    dirtyOnline = true;
+    dirtyOffline = true;
+    startWorker(new UndoMovesThread(*this, logPath, options));
 }
 
 void WindowModel::RefreshFolders(int side, bool quick) {

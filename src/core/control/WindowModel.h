@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/TransferOptions.h"
 #include "core/model/WindowState.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ public:
 
     // --- Jobs (called on the UI thread) -------------------------------------------------
     // Without makeOfflineFolders the search writes nothing: the offline folders' paths are
-    // only computed (an inventory).
+    // only computed (an inventory, or a dry run).
     void FindMediaFolders(bool makeOfflineFolders = true);
     void ScanOnlineFolders(bool quick);
     void ScanOfflineFolders(bool quick);
@@ -30,7 +31,14 @@ public:
     // mode 0 move offline, 1 move online, 2 copy into destFolder: the checked rows of the
     // file list, as they are now, are moved from one side's dictionary to the other's, or
     // copied (the dictionaries stay as they are).
-    void MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder);
+    void MoveMedia(int mode, ListId theList, bool copyMode, const QString& destFolder,
+                   const TransferOptions& options = {});
+    // The same over the checked rows of several lists, in their order (a copy of both sides).
+    void MoveMedia(int mode, const QVector<ListId>& lists, bool copyMode, const QString& destFolder,
+                   const TransferOptions& options);
+    // Moves the files a move job's log records as moved back where they came from (see
+    // UndoMovesThread); both sides are marked dirty.
+    void UndoMoves(const QString& logPath, const TransferOptions& options);
     // After a move from a side: regroup that side (quick) and mark the other side dirty.
     void RefreshFolders(int side, bool quick);
     // Checks a backup folder against its ASC MHL history (lastVerification holds the result).

@@ -2,8 +2,12 @@
 
 #include "core/base/OrderedWork.h"
 #include "core/base/Profiling.h"
+#include "core/base/Version.h"
 #include "core/jobs/FolderCreation.h"
 #include "core/jobs/OfflineFolderSetup.h"
+#include "core/mhl/GenerationWriter.h"
+#include "core/mhl/Hasher.h"
+#include "core/mhl/HistoryPath.h"
 #include "core/model/WindowState.h"
 #include "core/platform/CopyLeftovers.h"
 #include "core/platform/FileCopy.h"
@@ -12,8 +16,12 @@
 #include "core/platform/SystemError.h"
 #include "core/rules/FolderPaths.h"
 #include "core/rules/MoveResult.h"
+#include "core/rules/NiceSize.h"
 #include "core/rules/NotRegularFileText.h"
 #include "core/rules/TargetName.h"
+
+#include <QLocale>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <utility>
@@ -63,7 +71,7 @@ struct MoveMediaThread::Plan {
 };
 
 struct MoveMediaThread::Outcome {
-    enum Kind { Failure, Placed, Error, Changed, Cancelled };
+    enum Kind { Failure, Placed, Error, Changed, Cancelled, Mismatch, AlreadyBackedUp, Planned };
     Kind kind = Failure;
     QString text; // Failure: the console line, with `path`
     QString path;
@@ -73,13 +81,18 @@ struct MoveMediaThread::Outcome {
     QString targetPath;
     QString targetName;
     Plan plan;
+    mhl::HashValue hash;                         // a verified copy's hash
+    QList<BackupHistory::Reverified> reverified; // copies in the backup read again
+    bool alreadyBackedUp = false;                // Planned: found in the backup
 };
 
 MoveMediaThread::MoveMediaThread(WindowState& window, int mode, bool copyMode, QString destFolder,
-                                 QVector<SelectedRow> selectedRows, quint64 totalBytes)
+                                 QVector<SelectedRow> selectedRows, quint64 totalBytes,
+                                 TransferOptions options)
     : WorkerThread(window, QStringLiteral("MoveMedia")), mode(mode), copyMode(copyMode),
       destFolder(std::move(destFolder)), selected(std::move(selectedRows)), totalBytes(totalBytes),
-      rename([this] { return progressCancelled(); }) {}
+      rename([this] { return progressCancelled(); }), options(std::move(options)),
+      verifying(copyMode && this->options.verify), workBytes(totalBytes) {}
 
 void MoveMediaThread::setMaxInFlight(int n) {
     inFlight = std::max(1, n);
@@ -106,6 +119,32 @@ void MoveMediaThread::Run() {
         if (!other)
             other = std::make_shared<FileDict>();
         toDict = other;
+    }
+
+    jobStart = QDateTime::currentDateTime();
+    if (verifying) {
+        hashFormat = options.hashFormat.value_or(
+            mhl::formatFromName(theWindow.app
+                                    .getPref(QLatin1String(TransferOptions::kBackupSection),
+                                             QLatin1String(TransferOptions::kHashFormatKey),
+                                             QStringLiteral("xxh64"))
+                                    .trimmed()
+                                    .toLower()) == mhl::HashFormat::Xxh128
+                ? mhl::HashFormat::Xxh128
+                : mhl::HashFormat::Xxh64);
+        backup = std::make_unique<BackupHistory>(destFolder);
+    }
+    if (copyMode && !spaceForCopies()) {
+        ResetInterface(true);
+        return;
+    }
+    if (!options.dryRun) {
+        static const char* const kinds[] = {"move-offline", "move-online", "copy"};
+        log = std::make_unique<JobLog>(QLatin1String(kinds[std::clamp(mode, 0, 2)]));
+        if (!log->isOpen())
+            reportFailure(QStringLiteral("Unable to write the job log in: ") + JobLog::folder() +
+                              QStringLiteral(" (") + platform::systemErrorText(log->error()) + u')',
+                          QString());
     }
 
     const int limit = maxInFlight();
@@ -153,18 +192,102 @@ void MoveMediaThread::Run() {
             theWindow.requestMessage(
                 QStringLiteral("Sorry. A problem occurred while moving files."));
     }
-    flushFolders();
+    if (!options.dryRun) {
+        if (verifying)
+            recordGeneration();
+        if (copyMode)
+            progress().progressEvent(summaryLine());
+        flushFolders();
+    }
     rename.release();
     ResetInterface(errors);
+}
+
+bool MoveMediaThread::spaceForCopies() {
+    // The bytes of the files that are not in the backup already, as the history tells it and
+    // the scan saw them, each in whole blocks.
+    constexpr quint64 kBlock = 4096;
+    quint64 needed = 0;
+    quint64 onDisk = 0;
+    quint64 already = 0;
+    for (const SelectedRow& row : selected) {
+        const FileRecord record = recordOf(row.key);
+        if (backup && record && !record->projectFolder.isEmpty() &&
+            backup->recordsCopy(record->projectFolder + u'/' + record->name, row.size,
+                                record->modifiedNs)) {
+            already += row.size;
+            continue;
+        }
+        needed += row.size;
+        onDisk += (row.size + kBlock - 1) / kBlock * kBlock;
+    }
+    workBytes = verifying ? 2 * needed + already : needed + already;
+    const qint64 free = platform::fileOperations().freeBytes(destFolder);
+    if (free < 0 || onDisk <= quint64(free))
+        return true;
+    theWindow.requestMessage(QStringLiteral("Not enough free space for this backup: ") +
+                             FileUtilities::niceSize(needed) + QStringLiteral(" to copy, ") +
+                             FileUtilities::niceSize(quint64(free)) + QStringLiteral(" free in ") +
+                             destFolder);
+    return false;
+}
+
+void MoveMediaThread::recordGeneration() {
+    if (generationFiles.isEmpty())
+        return;
+    mhl::GenerationRequest request;
+    request.root = destFolder;
+    request.creator = {jobStart, QSysInfo::machineHostName(), QLatin1String(kProductName),
+                       QLatin1String(kProductVersion)};
+    request.files = generationFiles;
+    const mhl::GenerationResult written = mhl::writeGeneration(request);
+    for (const QString& path : written.unrecordable)
+        progress().progressEvent(
+            QStringLiteral("Not recorded in the backup's history (a name it cannot hold): ") + path,
+            destFolder + path, false);
+    if (!written.written) {
+        reportFailure(QStringLiteral("Unable to write the backup's history: ") + written.reason +
+                          (written.error ? QStringLiteral(" (") +
+                                               platform::systemErrorText(written.error) + u')'
+                                         : QString()),
+                      written.errorPath);
+        return;
+    }
+    progress().progressEvent(QStringLiteral("Recorded in the backup's history: ") +
+                             mhl::relativeHistoryPath(destFolder, written.manifestPath));
+}
+
+QString MoveMediaThread::summaryLine() const {
+    const QLocale c = QLocale::c();
+    const QString files = counts.done == 1 ? QStringLiteral(" file ") : QStringLiteral(" files ");
+    QString line =
+        QStringLiteral("Backup: ") + c.toString(counts.done) + files +
+        (verifying ? QStringLiteral("copied and verified, ") : QStringLiteral("copied, ")) +
+        c.toString(counts.failed) + QStringLiteral(" failed");
+    if (verifying)
+        line += QStringLiteral(", ") + c.toString(counts.alreadyBackedUp) +
+                QStringLiteral(" already backed up");
+    return line + u'.';
 }
 
 MoveMediaThread::Inspected MoveMediaThread::rowToInspect(int index) const {
     Inspected row;
     row.index = index;
-    row.record = fromDict ? fromDict->value(selected[index].key) : nullptr;
+    row.record = recordOf(selected[index].key);
     if (row.record)
         row.scanned = {row.record->projectFolder, row.record->length, row.record->modifiedNs};
     return row;
+}
+
+FileRecord MoveMediaThread::recordOf(const QString& key) const {
+    FileRecord record = fromDict ? fromDict->value(key) : nullptr;
+    // A copy leaves the dictionaries as they are: it may back up either side's files.
+    if (!record && copyMode) {
+        const std::shared_ptr<FileDict>& other = theWindow.filesOf(mode == 0 ? 1 : 0);
+        if (other)
+            record = other->value(key);
+    }
+    return record;
 }
 
 void MoveMediaThread::inspect(Inspected& row) {
@@ -189,6 +312,8 @@ MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCo
         Outcome o;
         o.text = text;
         o.path = path;
+        o.plan.source = source;
+        o.plan.status = row.source.status;
         if (placements)
             placements->submit([o = std::move(o)] { return o; });
         else
@@ -238,8 +363,13 @@ MoveMediaThread::Next MoveMediaThread::handleRow(const Inspected& row, int rowCo
                 finishAll(*placements);
             const Next prepared =
                 prepareFolder(source, folderKey, plan.projectFolder, &plan.folder);
-            if (plan.folder.path.isEmpty())
+            if (plan.folder.path.isEmpty()) {
+                // The folder's failure line stands for the file's.
+                ++counts.failed;
+                logLine(plan, copyMode ? JobLogLine::kCopy : JobLogLine::kMove, QString(),
+                        QStringLiteral("No destination folder"));
                 return prepared;
+            }
         }
         last = {source.left(parentLength), plan.projectFolder, plan.folder};
     }
@@ -277,7 +407,6 @@ void MoveMediaThread::finishAll(OrderedWork<Outcome>& placements) {
 MoveMediaThread::Outcome MoveMediaThread::place(Plan&& moved) {
     Outcome o;
     o.plan = std::move(moved);
-    const Plan& plan = o.plan;
     // A copy passes its turn to claim space however it ends.
     struct Turn {
         ReservationTurns* turns;
@@ -286,60 +415,145 @@ MoveMediaThread::Outcome MoveMediaThread::place(Plan&& moved) {
             if (turns)
                 turns->pass(number);
         }
-    } turn{copyMode ? &turns : nullptr, plan.turn};
+    } turn{copyMode ? &turns : nullptr, o.plan.turn};
     if (progressCancelled()) {
         o.kind = Outcome::Cancelled;
         return o;
     }
-    platform::FileOperations& ops = platform::fileOperations();
-    TargetName target(plan.folder.path, plan.recordName);
-    int error = 0;
+    if (options.dryRun)
+        return plan(std::move(o));
     if (copyMode) {
-        platform::CopyControl control;
-        control.cancelled = [this] { return progressCancelled(); };
-        control.waitTurn = [this, &plan] { turns.wait(plan.turn); };
-        control.passTurn = [this, &plan] { turns.pass(plan.turn); };
-        control.progress = [this, &o, &plan](quint64 bytes) {
-            copiedBytes += bytes - o.counted;
-            o.counted = bytes;
-            // One file's progress at a time reaches the bar, at most about once a second.
-            const qint64 now = steadyMilliseconds();
-            qint64 last = lastCopyProgress.load();
-            if (now - last >= 1000 && lastCopyProgress.compare_exchange_strong(last, now))
-                progress().progressPercent(copyFraction(), plan.recordName);
-        };
-        const platform::CopyResult copy =
-            platform::copyToTemporary(plan.source, plan.folder.path, control, &plan.status);
-        switch (copy.status) {
-        case platform::CopyResult::Cancelled:
-            o.kind = Outcome::Cancelled;
-            return o;
-        case platform::CopyResult::SourceChanged:
-            o.kind = Outcome::Changed;
-            return o;
-        case platform::CopyResult::Failed:
-            o.kind = Outcome::Error;
-            o.error = copy.error;
-            return o;
-        case platform::CopyResult::Copied:
-            break;
-        }
-        // The finished copy takes its name only now, and never another file's.
-        error =
-            target.placeNoReplace(copy.temporary, rename, plan.folder.device, nullptr, &o.checked);
-        if (error)
-            ops.remove(copy.temporary);
-        else
-            copiedBytes += copy.bytes - std::exchange(o.counted, copy.bytes);
-    } else {
-        error = target.placeNoReplace(plan.source, rename, plan.folder.device, &plan.status,
-                                      &o.checked);
+        copyFile(o);
+        return o;
     }
+    const Plan& plan = o.plan;
+    TargetName target(plan.folder.path, plan.recordName);
+    const int error =
+        target.placeNoReplace(plan.source, rename, plan.folder.device, &plan.status, &o.checked);
     o.kind = error ? Outcome::Error : Outcome::Placed;
     o.error = error;
     o.targetPath = target.path();
     o.targetName = target.name();
     return o;
+}
+
+MoveMediaThread::Outcome MoveMediaThread::plan(Outcome&& o) {
+    const Plan& plan = o.plan;
+    o.kind = Outcome::Planned;
+    if (backup) {
+        const BackupHistory::Found found =
+            backup->findCopy(plan.folder.path, plan.recordName, plan.status, false, {}, {});
+        if (!found.path.isEmpty()) {
+            o.alreadyBackedUp = true;
+            o.targetPath = found.path;
+            return o;
+        }
+    }
+    // The name the real run would take: the first that neither a file there nor a file
+    // before this one in the run has (those that could clash are never planned at once).
+    TargetName target(plan.folder.path, plan.recordName);
+    target.skipTakenNames([this](const QString& path) {
+        QMutexLocker lock(&plannedMutex);
+        return plannedPaths.contains(path);
+    });
+    o.targetPath = target.path();
+    o.targetName = target.name();
+    return o;
+}
+
+void MoveMediaThread::countProgress(Outcome& o, quint64 stageStart, quint64 bytes, bool verifying) {
+    const quint64 now = stageStart + bytes;
+    copiedBytes += now - o.counted;
+    o.counted = now;
+    // One file's progress at a time reaches the bar, at most about once a second.
+    const qint64 ms = steadyMilliseconds();
+    qint64 last = lastCopyProgress.load();
+    if (ms - last >= 1000 && lastCopyProgress.compare_exchange_strong(last, ms))
+        progress().progressPercent(copyFraction(),
+                                   verifying ? QStringLiteral("Verifying ") + o.plan.recordName
+                                             : o.plan.recordName);
+}
+
+void MoveMediaThread::copyFile(Outcome& o) {
+    const Plan& plan = o.plan;
+    platform::FileOperations& ops = platform::fileOperations();
+    if (backup) {
+        // A copy already in the backup is read again instead of being copied again.
+        BackupHistory::Found found = backup->findCopy(
+            plan.folder.path, plan.recordName, plan.status, true,
+            [this] { return progressCancelled(); },
+            [this, &o, start = o.counted](qint64 bytes) {
+                countProgress(o, start, quint64(bytes), true);
+            });
+        o.reverified = std::move(found.checked);
+        if (found.cancelled) {
+            o.kind = Outcome::Cancelled;
+            return;
+        }
+        if (!found.path.isEmpty()) {
+            o.kind = Outcome::AlreadyBackedUp;
+            o.targetPath = found.path;
+            o.targetName = found.path.mid(found.path.lastIndexOf(u'/') + 1);
+            return;
+        }
+    }
+
+    std::unique_ptr<mhl::Hasher> read;
+    std::unique_ptr<mhl::Hasher> readBack;
+    platform::CopyControl control;
+    control.cancelled = [this] { return progressCancelled(); };
+    control.waitTurn = [this, &plan] { turns.wait(plan.turn); };
+    control.passTurn = [this, &plan] { turns.pass(plan.turn); };
+    control.keepModifiedTime = true;
+    // The copy's tail is read back once it is all written: that is its verifying.
+    control.progress = [this, &o, start = o.counted, size = plan.status.size](quint64 copied,
+                                                                              quint64 readBack) {
+        countProgress(o, start, copied + readBack, copied == size && readBack > 0);
+    };
+    if (verifying) {
+        read = mhl::Hasher::create(hashFormat);
+        readBack = mhl::Hasher::create(hashFormat);
+        control.chunk = [&read](const char* data, qint64 size) { read->update(data, size); };
+        control.readBack = [&readBack](const char* data, qint64 size) {
+            readBack->update(data, size);
+        };
+        control.afterFlush = [&o, &read, &readBack](int, const QString&) {
+            o.hash = {read->format(), read->result()};
+            return readBack->result() == o.hash.text ? 0 : platform::kReadBackMismatch;
+        };
+    }
+    const quint64 start = o.counted;
+    const platform::CopyResult copy =
+        platform::copyToTemporary(plan.source, plan.folder.path, control, &plan.status);
+    switch (copy.status) {
+    case platform::CopyResult::Cancelled:
+        o.kind = Outcome::Cancelled;
+        return;
+    case platform::CopyResult::SourceChanged:
+        o.kind = Outcome::Changed;
+        return;
+    case platform::CopyResult::Mismatch:
+        o.kind = Outcome::Mismatch;
+        return;
+    case platform::CopyResult::Failed:
+        o.kind = Outcome::Error;
+        o.error = copy.error;
+        return;
+    case platform::CopyResult::Copied:
+        break;
+    }
+    // The finished copy takes its name only now, and never another file's.
+    TargetName target(plan.folder.path, plan.recordName);
+    const int error =
+        target.placeNoReplace(copy.temporary, rename, plan.folder.device, nullptr, &o.checked);
+    if (error)
+        ops.remove(copy.temporary);
+    else
+        countProgress(o, start, copy.bytes + copy.bytesReadBack, false);
+    o.kind = error ? Outcome::Error : Outcome::Placed;
+    o.error = error;
+    o.targetPath = target.path();
+    o.targetName = target.name();
 }
 
 void MoveMediaThread::finish(Outcome o) {
@@ -349,19 +563,25 @@ void MoveMediaThread::finish(Outcome o) {
             bytesInFlight -= o.plan.status.size;
     }
     const Plan& plan = o.plan;
+    if (o.kind != Outcome::Cancelled)
+        reportReverified(o);
     switch (o.kind) {
     case Outcome::Failure:
-        reportFailure(o.text, o.path);
+        reportFailed(plan, o.text, o.path);
         return;
     case Outcome::Cancelled:
         copiedBytes -= o.counted;
         return; // a partial copy is gone; nothing is reported for it
     case Outcome::Changed:
         copiedBytes -= o.counted;
-        reportFailure(QStringLiteral("Changed while being copied: ") + plan.recordName,
-                      plan.source);
+        reportFailed(plan, QStringLiteral("Changed while being copied: ") + plan.recordName,
+                     plan.source);
         return;
-    case Outcome::Error:
+    case Outcome::Mismatch:
+        copiedBytes -= o.counted;
+        reportFailed(plan, QStringLiteral("Verify failed: ") + plan.recordName, plan.source);
+        return;
+    case Outcome::Error: {
         copiedBytes -= o.counted;
         // A folder made sure of earlier in the job that has gone since is made again.
         if (plan.folderFromEarlier && !DirectoryExists(plan.folder.path)) {
@@ -371,12 +591,38 @@ void MoveMediaThread::finish(Outcome o) {
             again.folderFromEarlier = false;
             again.clash = 0;
             prepareFolder(plan.source, folderKey, plan.projectFolder, &again.folder);
-            if (again.folder.path.isEmpty())
+            if (again.folder.path.isEmpty()) {
+                ++counts.failed;
+                logLine(plan, JobLogLine::kCopy, QString(),
+                        QStringLiteral("No destination folder"));
                 return;
+            }
             finish(place(std::move(again)));
             return;
         }
-        reportSystemError(o.error, plan.recordName, plan.source, plan.folder.path);
+        const bool folderExists = DirectoryExists(plan.folder.path);
+        const int code = moveResultCode(o.error, folderExists);
+        reportFailed(plan,
+                     moveFailureText(code, o.error, plan.recordName, folderName(plan.folder.path)),
+                     code == MoveDestinationMissing ? plan.folder.path : plan.source);
+        return;
+    }
+    case Outcome::AlreadyBackedUp:
+        ++counts.alreadyBackedUp;
+        logLine(plan, JobLogLine::kVerify, o.targetPath, QLatin1String(JobLogLine::kOk));
+        progress().progressEvent(QStringLiteral("Already backed up: ") + o.targetName, o.targetPath,
+                                 false);
+        return;
+    case Outcome::Planned:
+        if (options.plan)
+            options.plan->files.append({o.alreadyBackedUp ? TransferPlan::Action::AlreadyBackedUp
+                                        : copyMode        ? TransferPlan::Action::Copy
+                                                          : TransferPlan::Action::Move,
+                                        plan.source, o.targetPath, plan.status.size});
+        if (!o.alreadyBackedUp) {
+            QMutexLocker lock(&plannedMutex);
+            plannedPaths.insert(o.targetPath);
+        }
         return;
     case Outcome::Placed:
         reportPlaced(o);
@@ -384,14 +630,62 @@ void MoveMediaThread::finish(Outcome o) {
     }
 }
 
+void MoveMediaThread::reportReverified(const Outcome& o) {
+    for (const BackupHistory::Reverified& check : o.reverified) {
+        if (!check.entry.hashes.isEmpty())
+            generationFiles << check.entry;
+        if (check.matches)
+            continue;
+        const QString path = destFolder + check.entry.path;
+        const QString text =
+            QStringLiteral("Verify failed: ") + check.entry.path +
+            (check.error ? QStringLiteral(" (") + platform::systemErrorText(check.error) + u')'
+                         : QString());
+        errors = true;
+        progress().progressEvent(text, path, true);
+        logLine(o.plan, JobLogLine::kVerify, path, text);
+    }
+}
+
+void MoveMediaThread::reportFailed(const Plan& plan, const QString& text, const QString& path) {
+    ++counts.failed;
+    reportFailure(text, path);
+    logLine(plan, copyMode ? JobLogLine::kCopy : JobLogLine::kMove, QString(), text);
+}
+
+void MoveMediaThread::logLine(const Plan& plan, const char* action, const QString& destination,
+                              const QString& result) {
+    if (!log)
+        return;
+    JobLogLine line;
+    line.action = QLatin1String(action);
+    line.source = plan.source;
+    line.destination = destination;
+    line.bytes = plan.status.exists() ? qint64(plan.status.size) : -1;
+    line.result = result;
+    log->add(std::move(line));
+}
+
 void MoveMediaThread::reportPlaced(const Outcome& o) {
     const Plan& plan = o.plan;
     placedInto[size_t(plan.folder.index)] = true;
+    ++counts.done;
+    logLine(plan, copyMode ? JobLogLine::kCopy : JobLogLine::kMove, o.targetPath,
+            QLatin1String(JobLogLine::kOk));
     if (o.checked && !noticeSaid) {
         noticeSaid = true;
         progress().progressEvent(checkedVolumeNotice(), plan.folder.path, false);
     }
     if (copyMode) {
+        if (verifying) {
+            mhl::ManifestEntry entry;
+            entry.path = mhl::relativeHistoryPath(destFolder, o.targetPath);
+            entry.size = qint64(plan.status.size);
+            entry.lastModified = QDateTime::fromMSecsSinceEpoch(plan.status.modifiedNs / 1000000);
+            entry.hashes << mhl::RecordedHash{o.hash, mhl::HashAction::Original,
+                                              QDateTime::currentDateTime()};
+            generationFiles << entry;
+        }
         progress().progressEvent(QStringLiteral("Copied: ") + o.targetName, o.targetPath, false);
         return;
     }
@@ -449,21 +743,29 @@ MoveMediaThread::Next MoveMediaThread::prepareFolder(const QString& source,
     if (mode == 2) {
         candidate = destFolder + folderKey + u'/';
     } else {
-        candidate = GetDestFolder(theWindow, source, mode, projectFolder);
+        candidate = GetDestFolder(theWindow, source, mode, projectFolder, !options.dryRun);
         if (candidate.isEmpty())
             return Next::StopJob; // the user has been told why
     }
-    if (!DirectoryExistsAndWritable(candidate) && !DirectoryCreate(candidate, &progress())) {
+    if (options.dryRun) {
+        // A folder that is missing would be made; a file in its way could not be.
+        if (!DirectoryExists(candidate) &&
+            platform::fileOperations().status(candidate.chopped(1)).exists()) {
+            reportFailure(QStringLiteral("Unable to write to: ") + folderName(candidate),
+                          candidate);
+            return Next::NextRow;
+        }
+    } else if (!DirectoryExistsAndWritable(candidate) && !DirectoryCreate(candidate, &progress())) {
         reportFailure(QStringLiteral("Unable to write to: ") + folderName(candidate), candidate);
         return Next::NextRow;
     }
     const FileStatus st = platform::fileOperations().status(candidate);
-    if (!DirectoryExists(candidate)) {
+    if (!options.dryRun && !DirectoryExists(candidate)) {
         reportFailure(QStringLiteral("Not a folder: ") + folderName(candidate), candidate);
         return Next::NextRow;
     }
     // Copies a stopped run left behind are cleaned up before new ones are made here.
-    if (copyMode)
+    if (copyMode && !options.dryRun)
         for (const QString& name : platform::removeCopyLeftovers(candidate))
             progress().progressEvent(QStringLiteral("Removed an unfinished copy: ") + name,
                                      candidate, false);
@@ -518,19 +820,11 @@ void MoveMediaThread::reportFailure(const QString& text, const QString& path) {
     progress().progressEvent(text, path, true);
 }
 
-void MoveMediaThread::reportSystemError(int systemError, const QString& recordName,
-                                        const QString& source, const QString& folder) {
-    const bool folderExists = DirectoryExists(folder);
-    const int code = moveResultCode(systemError, folderExists);
-    reportFailure(moveFailureText(code, systemError, recordName, folderName(folder)),
-                  code == MoveDestinationMissing ? folder : source);
-}
-
 double MoveMediaThread::copyFraction() const {
     // Nothing to measure against: the bar stays at its start.
-    if (totalBytes == 0)
+    if (workBytes == 0)
         return 0.0;
-    return double(copiedBytes.load()) / double(totalBytes);
+    return std::min(1.0, double(copiedBytes.load()) / double(workBytes));
 }
 
 void MoveMediaThread::ResetInterface(bool errorsOccurred) {
@@ -554,7 +848,15 @@ void MoveMediaThread::ResetInterface(bool errorsOccurred) {
     }
     theWindow.requestEnableControls(true);
     theWindow.requestButtonTimer(true);
-    progress().progressEnd(!errorsOccurred);
+    if (log)
+        counts.logPath = log->path();
+    if (options.result)
+        *options.result = counts;
+    if (options.plan)
+        options.plan->refused = counts.failed;
+    progress().progressEnd(!errorsOccurred, log && log->isOpen()
+                                                ? QStringLiteral("Job log: ") + log->path()
+                                                : QString());
 }
 
 } // namespace kv

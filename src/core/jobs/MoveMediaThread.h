@@ -1,12 +1,17 @@
 #pragma once
 
+#include "core/jobs/BackupHistory.h"
+#include "core/jobs/JobLog.h"
 #include "core/jobs/ReservationTurns.h"
 #include "core/jobs/SourceInspector.h"
 #include "core/jobs/WorkerThread.h"
 #include "core/model/FileDict.h"
+#include "core/model/TransferOptions.h"
 #include "core/platform/NoReplaceRename.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -29,6 +34,14 @@ template <typename Result> class OrderedWork;
 // the disk, and a move never turns into a copy. At the end the window is handed back and
 // the side the files came from is regrouped.
 //
+// A copy is verified: hashed as it is read, read back from the disk once it is there and
+// hashed again; one that differs is removed ("Verify failed: "). The chosen folder is the
+// root of an ASC MHL history, which gets a generation recording every copy, and every copy
+// found there already (re-verified instead of copied again: "Already backed up: "). A copy
+// job that would not fit the chosen folder's volume stops before it writes anything. Every
+// job but a dry run writes a log (JobLog), named in the last console line. A dry run takes
+// every decision of the real run, but only records them (TransferOptions::plan).
+//
 // The files' system calls are made several files at a time (on a network volume each waits
 // a round trip the storage could overlap), while everything the job shows and changes is
 // done on its own thread in the order of the rows, as handling one file after another gives
@@ -42,12 +55,15 @@ public:
     struct SelectedRow {
         QString key;
         QString name;
+        quint64 size = 0; // as the list shows it
     };
 
     // The rows and the total of their sizes (the bar of a copy measures bytes against it)
-    // are taken on the UI thread when the job is started.
+    // are taken on the UI thread when the job is started. A copy takes each row's record
+    // from either side's dictionary.
     MoveMediaThread(WindowState& window, int mode, bool copyMode, QString destFolder,
-                    QVector<SelectedRow> selectedRows, quint64 totalBytes);
+                    QVector<SelectedRow> selectedRows, quint64 totalBytes,
+                    TransferOptions options = {});
 
     // How many files a job handles at once; 1 handles them strictly one after another (tests
     // and benchmarks compare the two).
@@ -80,6 +96,7 @@ private:
     // A row's record and what the scan saw of it, on the job's thread (which alone touches
     // the dictionaries); then the inspection of its file, on any thread.
     Inspected rowToInspect(int index) const;
+    FileRecord recordOf(const QString& key) const;
     void inspect(Inspected& row);
     void inspectAhead(OrderedWork<Inspected>& inspections, int& next);
     // Decides a row after its inspection and has its file placed: through `placements`, or
@@ -96,7 +113,23 @@ private:
                        const QString& projectFolder, Folder* folder);
     // The file system work of one file, on any thread: the copy and its placing, or the move.
     Outcome place(Plan&& plan);
+    // What place() would do, without doing it (a dry run).
+    Outcome plan(Outcome&& o);
+    // A copy: found in the backup already, or copied, verified and named.
+    void copyFile(Outcome& o);
     void reportPlaced(const Outcome& outcome);
+    void reportFailed(const Plan& plan, const QString& text, const QString& path);
+    void reportReverified(const Outcome& o);
+    void logLine(const Plan& plan, const char* action, const QString& destination,
+                 const QString& result);
+    // Copies: whether the files not yet in the backup fit its volume (said when not), and
+    // the bytes the bar measures.
+    bool spaceForCopies();
+    void recordGeneration();
+    QString summaryLine() const;
+    // Adds a file's bytes done (copied, read back or re-verified) to the bar; its message
+    // names the file, "Verifying " first while it is only read.
+    void countProgress(Outcome& o, quint64 stageStart, quint64 bytes, bool verifying);
     void flushFolders();
     using Clock = std::chrono::steady_clock;
     // The job label and the bar of a move show the row being handled, at most about twenty
@@ -107,8 +140,6 @@ private:
     // `now`; the counter held back is shown when the job ends.
     void setJobLabel(int rowCounter, bool now = false);
     void reportFailure(const QString& text, const QString& path);
-    void reportSystemError(int systemError, const QString& recordName, const QString& source,
-                           const QString& folder);
     double copyFraction() const;
     void ResetInterface(bool errorsOccurred);
 
@@ -143,6 +174,18 @@ private:
     quint64 nextTurn = 0;
     bool errors = false;
     bool noticeSaid = false;
+    const TransferOptions options;
+    const bool verifying; // copies hashed, read back and recorded (copy mode)
+    mhl::HashFormat hashFormat = mhl::HashFormat::Xxh64;
+    QDateTime jobStart;
+    std::unique_ptr<BackupHistory> backup; // the chosen folder's history (verified copies)
+    std::unique_ptr<JobLog> log;
+    QList<mhl::ManifestEntry> generationFiles; // recorded in the new generation
+    TransferResult counts;
+    quint64 workBytes = 0; // the bar's whole: bytes to copy, read back and re-verify
+    // A dry run's destinations so far, which later files of the run cannot take.
+    QMutex plannedMutex;
+    QSet<QString> plannedPaths;
     // Bytes of the copies done, and of those under way as far as they got.
     std::atomic<quint64> copiedBytes{0};
     std::atomic<qint64> lastCopyProgress{0};

@@ -52,7 +52,7 @@ QString failLookup(WindowState& window, bool missingReference) {
 } // namespace
 
 QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
-                      const QString& projectFolderName) {
+                      const QString& projectFolderName, bool create) {
     if (mode != 0 && mode != 1)
         return QString();
     const QString parent = parentFolder(filePath);
@@ -82,7 +82,7 @@ QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
         window.requestMessage(QStringLiteral("This media folder has no offline folder: ") + parent);
         return QString();
     }
-    if (!DirectoryExists(*it))
+    if (create && !DirectoryExists(*it))
         return failLookup(window, true);
 
     const QString destination = *it + projectFolder + u'/';
@@ -93,6 +93,8 @@ QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
                               destination);
         return QString();
     }
+    if (!create)
+        return destination;
     ProgressSupport* progress = &window.progress;
     if (DirectoryExists(destination)) {
         if (!DirectoryExistsAndWritable(destination) &&

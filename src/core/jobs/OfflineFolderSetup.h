@@ -27,8 +27,9 @@ HandAddedFolderResult prepareHandAddedOfflineFolder(const QString& mediaFolder,
 // folder above the file's project folder. The project folder's name is read from the file
 // unless given. A project folder that is a symbolic link is refused. Empty (none) after the
 // message box of a failure; a file whose folder is not registered ends the application after
-// its message.
+// its message. Without `create` (a dry run) nothing is made or handed to the user: the folder
+// the move would go into is given whether it exists or not.
 QString GetDestFolder(WindowState& window, const QString& filePath, int mode,
-                      const QString& projectFolderName = QString());
+                      const QString& projectFolderName = QString(), bool create = true);
 
 } // namespace kv

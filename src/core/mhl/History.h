@@ -4,6 +4,7 @@
 #include "core/mhl/HashFormat.h"
 #include "core/mhl/Manifest.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -38,6 +39,7 @@ struct HistoryProblem {
 struct RecordedFile {
     QString path; // relative to the root
     std::optional<qint64> size;
+    QDateTime lastModified;  // recorded beside its latest size; invalid when none was
     QList<HashValue> hashes; // in schema order
     int sequence = 0;        // the last generation that recorded it
 

@@ -46,7 +46,7 @@ void record(History& history, const Generation& generation, const QString& manif
         if (at < 0) {
             at = history.files.size();
             history.index.insert(entry.path, at);
-            history.files << RecordedFile{entry.path, std::nullopt, {}, 0};
+            history.files << RecordedFile{entry.path, std::nullopt, {}, {}, 0};
         }
         RecordedFile& file = history.files[at];
         file.sequence = generation.sequence;
@@ -65,8 +65,10 @@ void record(History& history, const Generation& generation, const QString& manif
         }
         // A size found beside failed hashes only says what was found; it replaces no size
         // recorded beside good ones.
-        if (entry.size && (trusted || file.hashes.isEmpty()))
+        if (entry.size && (trusted || file.hashes.isEmpty())) {
             file.size = entry.size;
+            file.lastModified = entry.lastModified;
+        }
         std::sort(file.hashes.begin(), file.hashes.end(),
                   [](const HashValue& a, const HashValue& b) { return a.format < b.format; });
     }

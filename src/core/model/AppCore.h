@@ -18,6 +18,7 @@ enum JobCode : int {
     JobMoveOnline = 4,
     JobCopy = 5,
     JobVerifyBackup = 6,
+    JobUndoMoves = 7,
 };
 
 // The application-wide state that the display-free core needs: the preferences store, the

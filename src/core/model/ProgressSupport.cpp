@@ -132,10 +132,12 @@ void ProgressSupport::endPause() const {
         QThread::msleep(ulong(std::clamp<qint64>(endPauseMs.load() - paused.elapsed(), 1, 10)));
 }
 
-void ProgressSupport::progressEnd(bool flag) {
+void ProgressSupport::progressEnd(bool flag, const QString& lastLine) {
     const bool wasCancelled = cancelled.load();
     if (wasCancelled) {
         progressEvent(QStringLiteral("Cancelled."));
+        if (!lastLine.isEmpty())
+            progressEvent(lastLine);
         onUi([this] {
             Q_EMIT messageChanged(QString());
             Q_EMIT jobTitleChanged(QString());
@@ -144,8 +146,10 @@ void ProgressSupport::progressEnd(bool flag) {
         });
     } else {
         const int job = app.whatFunction.load();
-        if (job >= JobFindMediaFolders && job <= JobVerifyBackup)
+        if (job >= JobFindMediaFolders && job <= JobUndoMoves)
             progressEvent(QStringLiteral("Finished"));
+        if (!lastLine.isEmpty())
+            progressEvent(lastLine);
         onUi([this] {
             Q_EMIT percentChanged(100);
             Q_EMIT repaintRequested();

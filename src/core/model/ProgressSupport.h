@@ -32,7 +32,9 @@ public:
     void progressEvent(const QString& message, const QString& filePath = QString(),
                        bool failure = false);
     bool progressCancelled() const;
-    void progressEnd(bool flag);
+    // Ends the job: "Finished" (or "Cancelled.") as a console line, then `lastLine` when given
+    // (a move or copy names its log there).
+    void progressEnd(bool flag, const QString& lastLine = QString());
 
     // The job label (theJobFld) set by a running job.
     void setJobLabel(const QString& text);

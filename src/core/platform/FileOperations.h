@@ -67,7 +67,27 @@ public:
     // waits until they are written. Only a hint that keeps the cache of unwritten bytes small
     // (flush still says whether the file reached the disk): it may do nothing.
     virtual void writeBack(int fd, qint64 offset, qint64 length, bool wait) {}
+    // The bytes the user may still write on the folder's volume; -1 when it cannot be told.
+    virtual qint64 freeBytes(const QString& folder) = 0;
+    // Sets an open file's modification time (nanoseconds since the epoch), leaving its
+    // access time: 0 or the system's error.
+    virtual int setModifiedTime(int fd, qint64 modifiedNs) = 0;
+
+    // Opens a file being written once more, to read back what reached the disk: without the
+    // page cache (O_DIRECT) where the file system allows it (*direct true: reads then take
+    // buffers, offsets and lengths aligned to kReadBackAlignment), otherwise an ordinary
+    // descriptor whose written pages the reader drops (dropCached) before it reads them. The
+    // descriptor, or -1 with errno set.
+    virtual int openReadBack(int fd, bool direct) = 0;
+    // pread(2): the count read, 0 at the end, or -1 with errno set.
+    virtual qint64 readAt(int fd, char* data, qint64 length, qint64 offset) = 0;
+    // Drops a range of a file's cached pages once they are written to the disk, so that the
+    // next read of the range reads the disk (posix_fadvise DONTNEED). Only a hint.
+    virtual void dropCached(int fd, qint64 offset, qint64 length) = 0;
 };
+
+// The alignment of reads from a descriptor that openReadBack opened without the page cache.
+inline constexpr qint64 kReadBackAlignment = 4096;
 
 // The operations in use: the system's own unless a test replaced them.
 FileOperations& fileOperations();

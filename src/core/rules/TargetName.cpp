@@ -39,10 +39,11 @@ void TargetName::setNumber(int n) {
     targetPath = folder + name();
 }
 
-void TargetName::skipTakenNames() {
+void TargetName::skipTakenNames(const std::function<bool(const QString& path)>& alsoTaken) {
     platform::FileOperations& ops = platform::fileOperations();
     // A dangling link is an entry too.
-    while (number < kMaxNumber && ops.status(targetPath).exists())
+    while (number < kMaxNumber &&
+           ((alsoTaken && alsoTaken(targetPath)) || ops.status(targetPath).exists()))
         setNumber(number + 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kv {
 
 namespace platform {
@@ -20,8 +22,9 @@ public:
     const QString& path() const { return targetPath; }
     QString name() const;
 
-    // Moves on to the first name, from the current one on, that no entry of the folder has.
-    void skipTakenNames();
+    // Moves on to the first name, from the current one on, that no entry of the folder has
+    // and that `alsoTaken` (when given) does not say is taken.
+    void skipTakenNames(const std::function<bool(const QString& path)>& alsoTaken = {});
 
     // Gives `from` the target's name without replacing anything (through `rename`, on the
     // destination folder's volume `device`). When the name is taken, goes on with the next

@@ -16,6 +16,7 @@ MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent) {
                      {"fileMove", "Move Selected Files", QKeySequence(Qt::CTRL | Qt::Key_M), false},
                      {"UntitledSeparator0", "-", none, true},
                      {"fileCopyFiles", "Backup Project Media...", none, false},
+                     {"fileVerifyBackup", "Verify Backup...", none, false},
                      {"UntitledSeparator2", "-", none, true},
                      {"Filters", "File Filters...", none, false},
                      {"prefs", "Preferences...", none, true},
@@ -41,6 +42,9 @@ MainMenu::MainMenu(QWidget* parent) : QMenuBar(parent) {
                      {"ReportsPrintMedia", "Print Media List...", none, false},
                      {"ReportsSaveMedia", "Save Media File List...", none, false},
                      {"UntitledSeparator4", "-", none, true},
+                     {"ReportsPrintVerification", "Print Backup Verification...", none, false},
+                     {"ReportsSaveVerification", "Save Backup Verification...", none, false},
+                     {"UntitledSeparator5", "-", none, true},
                      {"ReportsPageSetup", "Page Setup...", none, true},
                  });
     addNamedMenu("HelpMenu", "Help", {{"GuideItem", "User's Guide", none, true}});
@@ -93,13 +97,21 @@ void MainMenu::addEditingCommands() {
     attach(QStringLiteral("EditSelectAll"), onLineEdit(&QLineEdit::selectAll));
 }
 
-QAction* MainMenu::item(const QString& name) const { return items.value(name); }
+QAction* MainMenu::item(const QString& name) const {
+    return items.value(name);
+}
 
-QMenu* MainMenu::menu(const QString& name) const { return menus.value(name); }
+QMenu* MainMenu::menu(const QString& name) const {
+    return menus.value(name);
+}
 
-bool MainMenu::autoEnables(const QString& itemName) const { return automatic.value(itemName); }
+bool MainMenu::autoEnables(const QString& itemName) const {
+    return automatic.value(itemName);
+}
 
-QStringList MainMenu::itemNames() const { return items.keys(); }
+QStringList MainMenu::itemNames() const {
+    return items.keys();
+}
 
 void MainMenu::attach(const QString& itemName, std::function<void()> handler) {
     if (QAction* a = item(itemName))

@@ -179,6 +179,7 @@ void KVWindow::AddMenuHandlers() {
     };
     for (const auto& [name, method] : handlers)
         menuBar_->attach(QString::fromLatin1(name), [this, method = method] { (this->*method)(); });
+    AddBackupMenuHandlers();
     connect(menuBar_, &MainMenu::enableMenuItemsRequested, this, &KVWindow::Event_EnableMenuItems);
 }
 

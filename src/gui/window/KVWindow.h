@@ -154,6 +154,13 @@ public:
     void ReportsSaveProjects_Action();
     void btnFilters_Action();
 
+    // --- Verifying backups (KVWindowBackup.cpp) ----------------------------------------
+    // "Verify Backup...": asks for a backup folder and checks it against its ASC MHL history.
+    void fileVerifyBackup_Action();
+    // The report of the last verification, printed or saved as the lists' reports are.
+    void ReportsPrintVerification_Action();
+    void ReportsSaveVerification_Action();
+
     // --- Reports -----------------------------------------------------------------------
     void PrintReport(ListId list);
     // The list's headings, on-screen column widths and rows, as a report reads them.
@@ -191,6 +198,8 @@ private:
     void connectModel();
     void connectControls();
     void AddMenuHandlers();
+    void AddBackupMenuHandlers();
+    void EnableBackupMenuItems();
     void applyStoredBounds();
     void addConsoleLines(const ConsoleLines& lines);
     // No job is left: the progress area shows the end, Cancel is off, "Locate Folder..." on.

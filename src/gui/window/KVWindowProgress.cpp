@@ -147,6 +147,7 @@ void KVWindow::Event_EnableMenuItems() {
     };
     enable("Filters");
     enable("RefreshVolumes");
+    EnableBackupMenuItems();
 
     // Reports read the lists, which a running job may be changing.
     const bool idle = windowModel.runningWorkers() == 0;

@@ -109,7 +109,7 @@ TEST_F(MoveFaults, VolumesWithoutANoReplaceRenameNeverLoseAFile) {
         const QString chosen = w.vol->folder("Backup");
         w.vol->file("Backup/Spring/B.mxf", "taken");
         w.run(JobCopy, 2, true, chosen);
-        expected = QStringList{"Copied: 1_A.mxf", "Copied: 1_B.mxf", "Finished"};
+        expected = QStringList{"Copied: 1_A.mxf", "Copied: 1_B.mxf"} + backupEnd(1, 2, 0);
         if (c.notice)
             expected.prepend(MoveMediaThread::checkedVolumeNotice());
         EXPECT_EQ(w.console, expected);
@@ -209,8 +209,8 @@ TEST_F(MoveFaults, CopiesLeftByAStoppedRunAreRemovedButNeverOneBeingWritten) {
     ::waitpid(writer, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
-    EXPECT_EQ(console,
-              (QStringList{"Removed an unfinished copy: " + stale, "Copied: A.mxf", "Finished"}));
+    EXPECT_EQ(console, (QStringList{"Removed an unfinished copy: " + stale, "Copied: A.mxf"} +
+                        backupEnd(1, 1, 0)));
     EXPECT_EQ(entries(target), (QStringList{lockedStale, "A.mxf"}));
     EXPECT_EQ(checksum(target + "A.mxf"), checksum(a));
 }
@@ -233,8 +233,8 @@ TEST_F(MoveFaults, ACopyWhoseSourceChangesWhileItIsReadIsNotKept) {
     };
     const QString chosen = vol.folder("Backup");
     run(JobCopy, 2, true, chosen);
-    EXPECT_EQ(console,
-              (QStringList{"Changed while being copied: A.mxf", "Copied: B.mxf", "Finished"}));
+    EXPECT_EQ(console, (QStringList{"Changed while being copied: A.mxf", "Copied: B.mxf"} +
+                        backupEnd(1, 1, 1)));
     EXPECT_EQ(failures.first(), true);
     EXPECT_EQ(entries(chosen + "Spring/"), QStringList{"B.mxf"}) << "no temporary is left";
     EXPECT_EQ(checksum(chosen + "Spring/B.mxf"), checksum(b));
@@ -268,7 +268,6 @@ TEST_F(MoveFaults, ThingsThatAreNoFilesAreNamedAndPassedOver) {
         store.list(1, spring + o.name, o.name, 10);
         expected << QStringLiteral("Not a regular file: %1 (%2)").arg(o.name, o.kind);
     }
-    expected << "Finished";
     for (const bool copy : {true, false}) {
         SCOPED_TRACE(copy ? "copy" : "move");
         console.clear();
@@ -276,7 +275,8 @@ TEST_F(MoveFaults, ThingsThatAreNoFilesAreNamedAndPassedOver) {
         run(copy ? JobCopy : JobMoveOnline, copy ? 2 : 1, copy, chosen);
         QStringList lines = console;
         EXPECT_EQ(lines.takeFirst(), copy ? "Copied: A.mxf" : "Moved: A.mxf");
-        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(lines,
+                  expected + (copy ? backupEnd(1, 1, int(odd.size())) : QStringList{"Finished"}));
         store.listDictionary(1);
     }
     ::close(sock);
@@ -295,7 +295,10 @@ TEST_F(MoveFaults, AProjectFolderThatIsASymbolicLinkIsRefused) {
     EXPECT_EQ(entries(elsewhere), QStringList{});
 }
 
-// A real full volume (a tmpfs of 1 MiB): the file that does not fit leaves nothing behind.
+// A real full volume (a tmpfs of 1 MiB). A backup that does not fit says so before it writes
+// anything; one that runs out of space all the same (the volume filled meanwhile, here a
+// report of more free space than there is) leaves nothing half-written of the file that did
+// not fit.
 TEST_F(MoveFaults, AFullVolumeLeavesNothingHalfWritten) {
     ScratchMount small(ScratchMount::Tmpfs, 1 << 20);
     if (!small.why.isEmpty())
@@ -306,10 +309,24 @@ TEST_F(MoveFaults, AFullVolumeLeavesNothingHalfWritten) {
         files << store.add(1, spring, name, "Spring", 400000);
     const QString chosen = small.path() + "/";
     run(JobCopy, 2, true, chosen);
-    EXPECT_EQ(console,
-              (QStringList{"Copied: A.mxf", "Copied: B.mxf",
-                           "Unkown error (28): No space left on device: C.mxf", "Finished"}));
-    EXPECT_EQ(entries(chosen + "Spring/"), (QStringList{"A.mxf", "B.mxf"}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Not enough free space for this backup: 1.19 MB to copy, "))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(" free in " + chosen)) << messages[0].toStdString();
+    EXPECT_EQ(console, QStringList{"Finished"});
+    EXPECT_EQ(ending.last(), "cancel off") << "ended as failed";
+    EXPECT_EQ(entries(chosen), QStringList{}) << "neither a folder nor a history";
+    EXPECT_EQ(jobLog, QString()) << "no log of a job that did nothing";
+
+    FakeFileOperations ops;
+    ops.freeSpace = qint64(1) << 30;
+    console.clear();
+    store.listDictionary(1);
+    run(JobCopy, 2, true, chosen);
+    EXPECT_EQ(console, (QStringList{"Copied: A.mxf", "Copied: B.mxf",
+                                    "Unkown error (28): No space left on device: C.mxf"} +
+                        backupEnd(1, 2, 1)));
+    ASSERT_EQ(entries(chosen + "Spring/"), (QStringList{"A.mxf", "B.mxf"}));
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(checksum(chosen + "Spring/" + entries(chosen + "Spring/")[i]),
                   checksum(files[i]));
@@ -333,7 +350,7 @@ TEST_F(MoveFaults, AReadOnlyVolumeSaysSo) {
     w.console.clear();
     const QString chosen = vol.folder("Backup");
     w.run(JobCopy, 2, true, chosen);
-    EXPECT_EQ(w.console, (QStringList{"Copied: A.mxf", "Finished"}));
+    EXPECT_EQ(w.console, (QStringList{"Copied: A.mxf"} + backupEnd(1, 1, 0)));
     EXPECT_EQ(checksum(chosen + "Spring/A.mxf"), checksum(a));
     small.remount(false);
 }
@@ -367,7 +384,8 @@ TEST_F(MoveFaults, OnARealExfatVolumeMovesAndCopiesNeverReplaceAFile) {
     w.vol->file("Backup/Spring/B.mxf", "taken");
     w.run(JobCopy, 2, true, chosen);
     EXPECT_EQ(w.console, (QStringList{MoveMediaThread::checkedVolumeNotice(), "Copied: 1_A.mxf",
-                                      "Copied: 1_B.mxf", "Copied: C.mxf", "Finished"}));
+                                      "Copied: 1_B.mxf", "Copied: C.mxf"} +
+                          backupEnd(1, 3, 0)));
     EXPECT_EQ(contents(chosen + "Spring/B.mxf"), "taken");
     EXPECT_EQ(checksum(chosen + "Spring/1_B.mxf"), sums["B.mxf"]);
     EXPECT_EQ(checksum(chosen + "Spring/C.mxf"), sums["C.mxf"]);

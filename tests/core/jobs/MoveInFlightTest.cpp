@@ -7,6 +7,7 @@
 #include "core/model/MediaFolderPairs.h"
 #include "support/FakeFileOperations.h"
 #include "support/MoveFixture.h"
+#include "support/TreeWalk.h"
 
 #include <QDirIterator>
 
@@ -23,25 +24,18 @@ using namespace kv::test;
 namespace {
 
 // Every regular file under a folder, as "relative path: checksum", sorted; and every other
-// entry that is no folder.
+// entry that is no folder. A backup's history holds the time it was written: its files are
+// only named (a manifest by its sequence number).
 QStringList treeOf(const QString& root) {
-    static QStringList* out = nullptr;
-    static QByteArray top;
     QStringList list;
-    out = &list;
-    top = platform::toNative(root);
-    ::nftw(
-        top.constData(),
-        [](const char* p, const struct stat* st, int type, FTW*) {
-            const QString rel = platform::fromNative(QByteArray(p).mid(top.size()));
-            if (type == FTW_F && S_ISREG(st->st_mode))
-                *out << rel + QStringLiteral(": ") +
-                            QString::fromLatin1(checksum(platform::fromNative(p)).toHex());
-            else if (type != FTW_D && type != FTW_DP)
-                *out << rel + QStringLiteral(": other");
-            return 0;
-        },
-        16, FTW_PHYS);
+    walkTree(root, [&](const QString& rel, const struct stat& st, int type) {
+        if (const qsizetype history = rel.indexOf(QLatin1String("ascmhl/")); history >= 0)
+            list << rel.left(history + 11) + QStringLiteral(": history");
+        else if (type == FTW_F && S_ISREG(st.st_mode))
+            list << rel + QStringLiteral(": ") + QString::fromLatin1(checksum(root + rel).toHex());
+        else if (type != FTW_D && type != FTW_DP)
+            list << rel + QStringLiteral(": other");
+    });
     list.sort();
     return list;
 }
@@ -208,7 +202,14 @@ TEST_F(MoveInFlight, ACancelInTheMiddleLeavesEveryFileOnceAndReportsWhatWasDone)
         ASSERT_EQ(w.console.last(), "Cancelled.");
         const QString to = copy ? chosen + "Spring/" : spring;
         QStringList reported;
-        for (const QString& line : w.console.mid(0, w.console.size() - 1)) {
+        QStringList fileLines = w.console.mid(0, w.console.size() - 1);
+        // A backup records what it copied and counts it, also when cancelled.
+        if (copy) {
+            ASSERT_GE(fileLines.size(), 2);
+            EXPECT_TRUE(fileLines.takeLast().startsWith("Backup: "));
+            EXPECT_EQ(fileLines.takeLast(), "Recorded in the backup's history: ascmhl/0001");
+        }
+        for (const QString& line : std::as_const(fileLines)) {
             ASSERT_TRUE(line.startsWith(copy ? "Copied: " : "Moved: ")) << line.toStdString();
             reported << line.mid(line.indexOf(u' ') + 1);
         }

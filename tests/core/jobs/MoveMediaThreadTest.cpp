@@ -103,7 +103,7 @@ TEST_F(MoveMediaTest, NeverReplacesAFileAndNumbersFromTheRecordsName) {
     const QString chosen = vol.folder("Backup");
     console.clear();
     run(JobCopy, 2, true, chosen);
-    EXPECT_EQ(console, (QStringList{"Copied: D.mxf", "Copied: 1_D.mxf", "Finished"}));
+    EXPECT_EQ(console, (QStringList{"Copied: D.mxf", "Copied: 1_D.mxf"} + backupEnd(1, 2, 0)));
     EXPECT_EQ(entries(chosen + "Spring/"), (QStringList{"1_D.mxf", "D.mxf"}));
 }
 
@@ -206,7 +206,8 @@ TEST_F(MoveMediaTest, ALockedOrReadOnlySourceIsNeverCopied) {
     ops.locked << locked;
     const QString chosen = vol.folder("Backup");
     run(JobCopy, 2, true, chosen);
-    EXPECT_EQ(console, (QStringList{"Locked File: A.mxf", "Locked File: B.mxf", "Finished"}));
+    EXPECT_EQ(console,
+              (QStringList{"Locked File: A.mxf", "Locked File: B.mxf"} + backupEnd(0, 0, 2)));
     EXPECT_FALSE(TempTree::exists(chosen + "Spring/A.mxf"));
     EXPECT_FALSE(TempTree::exists(chosen + "Spring/B.mxf"));
     EXPECT_TRUE(TempTree::exists(readOnly) && TempTree::exists(locked));
@@ -223,8 +224,8 @@ TEST_F(MoveMediaTest, CopiesIntoProjectFoldersOfTheChosenFolderAndLeavesTheLists
     vol.file("Backup/Other", "not a folder");
 
     run(JobCopy, 2, true, chosen);
-    EXPECT_EQ(console, (QStringList{"Copied: A.mxf", "Copied: B.mxf", "Unable to write to: Other",
-                                    "Finished"}));
+    EXPECT_EQ(console, (QStringList{"Copied: A.mxf", "Copied: B.mxf", "Unable to write to: Other"} +
+                        backupEnd(1, 2, 1)));
     EXPECT_EQ(consolePaths[0], chosen + "Spring/A.mxf");
     EXPECT_EQ(checksum(chosen + "Spring/A.mxf"), checksum(a));
     EXPECT_EQ(checksum(chosen + "Spring/B.mxf"), checksum(b));
@@ -244,7 +245,7 @@ TEST_F(MoveMediaTest, WithNoSelectedBytesTheBarStaysAtZeroUntilTheEnd) {
     store.add(1, spring, "A.mxf", "Spring", 0, false);
     store.list(1, spring + "A.mxf", "A.mxf", 0); // the list says 0 bytes
     run(JobCopy, 2, true, vol.folder("Backup"));
-    EXPECT_EQ(console, (QStringList{"Copied: A.mxf", "Finished"}));
+    EXPECT_EQ(console, (QStringList{"Copied: A.mxf"} + backupEnd(1, 1, 0)));
     ASSERT_TRUE(percents.contains(100));
     for (int p : percents.mid(0, percents.indexOf(100)))
         EXPECT_EQ(p, 0);
@@ -262,7 +263,10 @@ TEST_F(MoveMediaTest, ACancelledOrFailedCopyLeavesNoPartialFileAndTheSourceIntac
         ops.afterChunk = [&](qint64) { model.progress.cancel(); };
         run(JobCopy, 2, true, chosen);
     }
-    EXPECT_EQ(console, QStringList{"Cancelled."}) << "nothing is reported for the cancelled copy";
+    EXPECT_EQ(console, (QStringList{"Backup: 0 files copied and verified, 0 failed, 0 already "
+                                    "backed up.",
+                                    "Cancelled."}))
+        << "nothing is reported for the cancelled copy";
     EXPECT_EQ(entries(chosen + "Spring/"), QStringList{});
     EXPECT_EQ(checksum(a), sumA);
     EXPECT_EQ(jobs.last(), "QuickScanOffline");
@@ -275,9 +279,9 @@ TEST_F(MoveMediaTest, ACancelledOrFailedCopyLeavesNoPartialFileAndTheSourceIntac
         ops.spaceLeft = 100000;
         run(JobCopy, 2, true, chosen);
     }
-    EXPECT_EQ(console,
-              (QStringList{"Unkown error (28): No space left on device: A.mxf",
-                           "Unkown error (28): No space left on device: B.mxf", "Finished"}));
+    EXPECT_EQ(console, (QStringList{"Unkown error (28): No space left on device: A.mxf",
+                                    "Unkown error (28): No space left on device: B.mxf"} +
+                        backupEnd(0, 0, 2)));
     EXPECT_EQ(entries(chosen + "Spring/"), QStringList{});
     EXPECT_EQ(checksum(a), sumA);
     EXPECT_EQ(checksum(b), sumB);

@@ -11,6 +11,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
 namespace kv::test {
 
 struct SchemaCheck {
@@ -57,6 +61,27 @@ inline SchemaCheck validateWithXmllint(const QString& xmlPath, MhlSchema schema)
     check.output = QString::fromLocal8Bit(run.readAll());
     check.valid = run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
     return check;
+}
+
+// Every manifest in the history folder of the root and its chain file are valid by the
+// schemas (when xmllint is installed).
+inline void expectValidHistory(const QString& root) {
+    const QString folder = root + QStringLiteral("ascmhl/");
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_TRUE(names.contains(QStringLiteral("ascmhl_chain.xml"))) << folder.toStdString();
+    for (const QString& name : names) {
+        const MhlSchema schema =
+            name.endsWith(QLatin1String(".mhl")) ? MhlSchema::Manifest : MhlSchema::Chain;
+        const SchemaCheck check = validateWithXmllint(folder + name, schema);
+        if (check.skipped) {
+            std::printf(
+                "xmllint is not installed: %s not validated (scripts/deps.sh installs it)\n",
+                qPrintable(folder + name));
+            return;
+        }
+        EXPECT_TRUE(check.valid) << (folder + name).toStdString() << ":\n"
+                                 << check.output.toStdString();
+    }
 }
 
 // The C4 id of the bytes as python3 works it out from hashlib's SHA-512 with integer

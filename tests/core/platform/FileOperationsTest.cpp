@@ -7,8 +7,11 @@
 #include "support/FileBytes.h"
 #include "support/TempTree.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -172,7 +175,7 @@ TEST(CopyToTemporary, ProgressComesAtMostOncePerIntervalWithGrowingCounts) {
     CopyControl control;
     control.progressIntervalMs = 0;
     QList<quint64> seen;
-    control.progress = [&](quint64 n) { seen << n; };
+    control.progress = [&](quint64 n, quint64) { seen << n; };
     ASSERT_EQ(copyToTemporary(source, tree.folder("dst"), control).status, CopyResult::Copied);
     ASSERT_FALSE(seen.isEmpty());
     for (qsizetype i = 1; i < seen.size(); ++i)
@@ -215,6 +218,61 @@ TEST(CopyToTemporary, SendsTheCopyToTheDiskStepByStep) {
     ASSERT_EQ(waited.size(), started.size() - 1);
     for (qsizetype i = 0; i < waited.size(); ++i)
         EXPECT_EQ(waited[i], started[i]);
+}
+
+// A copy read back passes every byte of it once, in order; a large one is read back step by
+// step while it is written, only what the disk was waited for, the rest after the flush.
+TEST(CopyToTemporary, ReadsBackWhatTheDiskHasWhileTheRestIsWritten) {
+    TempTree tree;
+    const qint64 size = (qint64(1) << 20) * 40 + 3;
+    const QByteArray bytes = noise(size);
+    const QString source = tree.file("A.mxf", bytes);
+    FakeFileOperations ops;
+    ops.kernelCopies = false; // a chunk of 1 MiB at a time
+    QByteArray readBack;
+    std::atomic<bool> readWhileWriting{false};
+    CopyControl control;
+    control.chunk = [](const char*, qint64) {};
+    control.readBack = [&](const char* data, qint64 n) { readBack.append(data, n); };
+    ops.onReadBack = [&](char*, qint64 n, qint64 offset) {
+        if (ops.calls("flush") == 0) {
+            readWhileWriting = true;
+            EXPECT_LE(offset + n, ops.waitedUpTo()) << "only bytes the disk was waited for";
+        }
+    };
+    // Three quarters through, the copy waits a moment for the read-back to begin.
+    ops.afterChunk = [&](qint64 written) {
+        QElapsedTimer waiting;
+        waiting.start();
+        while (written >= 30 << 20 && !readWhileWriting && waiting.elapsed() < 5000)
+            QThread::msleep(1);
+    };
+    const CopyResult r = copyToTemporary(source, tree.folder("dst"), control);
+    ASSERT_EQ(r.status, CopyResult::Copied);
+    EXPECT_EQ(r.bytesReadBack, quint64(size));
+    EXPECT_TRUE(readBack == bytes);
+    EXPECT_TRUE(readWhileWriting) << "begun while the copy was still written";
+    EXPECT_GT(ops.calls("dropCached"), 0) << "the confirmed pages dropped, then read again";
+    ops.afterChunk = nullptr;
+
+    // A read-back shorter than the copy is a mismatch; the copy goes.
+    ops.onReadBack = [](char*, qint64, qint64) {};
+    const QString small = tree.file("B.mxf", noise(5000));
+    {
+        struct ShortReads : FakeFileOperations {
+            qint64 readAt(int fd, char* data, qint64 length, qint64 offset) override {
+                if (!isReadBack(fd))
+                    return FakeFileOperations::readAt(fd, data, length, offset);
+                return offset > 0 ? 0 : FakeFileOperations::readAt(fd, data, 4096, offset);
+            }
+        } shortReads;
+        EXPECT_EQ(copyToTemporary(small, tree.folder("dst2"), control).status,
+                  CopyResult::Mismatch);
+    }
+    EXPECT_EQ(entries(tree.path("dst2/")), QStringList{});
+    control.afterFlush = [](int, const QString&) { return kReadBackMismatch; };
+    EXPECT_EQ(copyToTemporary(small, tree.folder("dst3"), control).status, CopyResult::Mismatch);
+    EXPECT_EQ(entries(tree.path("dst3/")), QStringList{});
 }
 
 // Each way of the ladder gives a name without replacing one; the way a volume allows is

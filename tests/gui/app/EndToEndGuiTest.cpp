@@ -10,6 +10,7 @@
 #include "gui/window/KVWindow.h"
 #include "support/FakeVolumeSource.h"
 #include "support/FileBytes.h"
+#include "support/JobLogs.h"
 #include "support/TempTree.h"
 #include "support/TestEnv.h"
 #include "testmedia/MediaFixtures.h"
@@ -219,6 +220,7 @@ protected:
     }
 
     TempTree vol, other, backup, config;
+    test::JobLogs logs; // the jobs' logs
     test::FakeVolumeSource volumes;
     Files media;
     Files sums;
@@ -241,9 +243,15 @@ TEST_F(EndToEnd, FindMoveOfflineMoveOnlineBackUpAndQuit) {
     EXPECT_EQ(app->run(), 0);
     app.reset();
 
-    // The backup holds both of "Beta Promo"'s files, byte for byte, and nothing else; the
-    // originals stay offline.
-    EXPECT_EQ(filesBelow(backup.root()).size(), 2u);
+    // The backup holds both of "Beta Promo"'s files, byte for byte, and its history (a
+    // manifest and the chain file), nothing else; the originals stay offline.
+    EXPECT_EQ(filesBelow(backup.root()).size(), 4u);
+    EXPECT_EQ(filesBelow(backup.root() + "ascmhl/").size(), 2u);
+    // Each of the three jobs wrote its log.
+    const QStringList logged = logs.paths();
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_TRUE(logged[0].endsWith("_move-offline.tsv"));
+    EXPECT_TRUE(logged[2].endsWith("_copy.tsv"));
     for (const char* relative : {"Avid MediaFiles/MXF/1/B01.mxf", "OMFI MediaFiles/B02.omf"}) {
         expectMovedInto(backup.root(), relative);
         expectMovedInto(offline, relative);

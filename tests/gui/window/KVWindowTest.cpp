@@ -212,8 +212,8 @@ TEST_F(KVWindowTest, TheMenuBarHoldsEveryItemInItsMenu) {
         return out;
     }();
     EXPECT_EQ(fileItems, (QStringList{"About", "RefreshVolumes", "fileMove", "UntitledSeparator0",
-                                      "fileCopyFiles", "UntitledSeparator2", "Filters", "prefs",
-                                      "UntitledSeparator", "FileQuit"}));
+                                      "fileCopyFiles", "fileVerifyBackup", "UntitledSeparator2",
+                                      "Filters", "prefs", "UntitledSeparator", "FileQuit"}));
     EXPECT_EQ(bar->item("fileMove")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
     EXPECT_EQ(bar->item("FileQuit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(bar->item("EditSelectAll")->text(), "Select &All");

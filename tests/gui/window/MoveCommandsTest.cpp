@@ -1,5 +1,6 @@
 #include "gui/dialogs/FolderChooser.h"
 #include "support/FakeFileOperations.h"
+#include "support/JobLogs.h"
 #include "support/MoveFixture.h"
 #include "support/WindowFixture.h"
 
@@ -42,13 +43,19 @@ protected:
         model().waitUntilIdle();
         QCoreApplication::processEvents();
     }
+    // The console's lines without their times, but for the lines naming the jobs' logs (the
+    // last of each job; the logs are read in the tests of the job).
     QStringList console() {
         QStringList out;
-        for (const QString& line : window->consoleLines())
-            out << line.mid(line.indexOf(QLatin1String("] ")) + 2);
+        for (const QString& line : window->consoleLines()) {
+            const QString text = line.mid(line.indexOf(QLatin1String("] ")) + 2);
+            if (!text.startsWith(QLatin1String("Job log: ")))
+                out << text;
+        }
         return out;
     }
 
+    JobLogs logs;
     TempTree vol;
     FakeToolRunner runner;
     QString media = vol.folder("Avid MediaFiles/MXF/1");
@@ -120,8 +127,14 @@ TEST_F(MoveCommandsTest, BackupAsksForAFolderAndCopiesOnlyIntoAnExistingOne) {
          {"OfflineProjectList", "OfflineFileList", "btnMoveOnline", "btnCopyToFolder"})
         EXPECT_FALSE(enabled(name)) << name;
     finish();
-    EXPECT_EQ(console(),
-              (QStringList{"Started copying media files.", "Copied: A.mxf", "Finished"}));
+    const QStringList lines = console() << window->consoleLines().last().section("] ", 1);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"Started copying media files.", "Copied: A.mxf"}));
+    EXPECT_TRUE(lines[2].startsWith("Recorded in the backup's history: ascmhl/0001_Backup_"));
+    EXPECT_EQ(lines.mid(3, 2), (QStringList{"Backup: 1 file copied and verified, 0 failed, 0 "
+                                            "already backed up.",
+                                            "Finished"}));
+    EXPECT_TRUE(lines[5].startsWith("Job log: ")) << "the last line names the job's log";
     EXPECT_EQ(checksum(chosen + "Spring/A.mxf"), checksum(a));
     EXPECT_TRUE(TempTree::exists(a));
     EXPECT_TRUE(enabled("OfflineProjectList") && enabled("OfflineFileList"));

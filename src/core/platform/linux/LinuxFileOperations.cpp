@@ -3,10 +3,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace kv::platform {
@@ -163,6 +165,48 @@ public:
         if (wait)
             flags |= SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WAIT_AFTER;
         ::sync_file_range(fd, offset, length, flags);
+    }
+
+    qint64 freeBytes(const QString& folder) override {
+        struct statvfs vfs {};
+        if (::statvfs(toNative(folder).constData(), &vfs) != 0)
+            return -1;
+        return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
+    }
+
+    int setModifiedTime(int fd, qint64 modifiedNs) override {
+        struct timespec times[2]{};
+        times[0].tv_nsec = UTIME_OMIT;
+        times[1].tv_sec = time_t(modifiedNs / 1000000000);
+        times[1].tv_nsec = long(modifiedNs % 1000000000);
+        if (times[1].tv_nsec < 0) {
+            times[1].tv_sec -= 1;
+            times[1].tv_nsec += 1000000000;
+        }
+        return result(::futimens(fd, times));
+    }
+
+    int openReadBack(int fd, bool direct) override {
+        // The same open file's inode, by its descriptor: never another file that took its name.
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+        int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+        if (direct)
+            flags |= O_DIRECT;
+        const int again = ::open(path, flags);
+        if (again >= 0 || direct)
+            return again;
+        // Without /proc: the descriptor itself serves, read at positions.
+        return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    }
+
+    qint64 readAt(int fd, char* data, qint64 length, qint64 offset) override {
+        return qint64(::pread(fd, data, size_t(length), off_t(offset)));
+    }
+
+    void dropCached(int fd, qint64 offset, qint64 length) override {
+        if (length > 0)
+            ::posix_fadvise(fd, off_t(offset), off_t(length), POSIX_FADV_DONTNEED);
     }
 };
 

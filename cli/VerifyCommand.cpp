@@ -10,6 +10,7 @@
 #include "core/mhl/HistoryPath.h"
 #include "core/mhl/HistoryReader.h"
 #include "core/mhl/HistoryVerifier.h"
+#include "core/mhl/VerdictNames.h"
 #include "core/model/BackupVerification.h"
 #include "core/platform/NativePath.h"
 
@@ -22,38 +23,6 @@ namespace {
 
 using mhl::FileVerdict;
 using mhl::HistoryProblem;
-
-const char* statusText(FileVerdict::Status status) {
-    switch (status) {
-    case FileVerdict::Status::Ok:
-        return "ok";
-    case FileVerdict::Status::Missing:
-        return "missing";
-    case FileVerdict::Status::SizeChanged:
-        return "size changed";
-    case FileVerdict::Status::HashFailed:
-        return "hash failed";
-    case FileVerdict::Status::Unreadable:
-        return "unreadable";
-    }
-    return "";
-}
-
-const char* problemText(HistoryProblem::Kind kind) {
-    switch (kind) {
-    case HistoryProblem::Kind::ChainUnreadable:
-        return "chain unreadable";
-    case HistoryProblem::Kind::ManifestMissing:
-        return "manifest missing";
-    case HistoryProblem::Kind::ManifestUnreadable:
-        return "manifest unreadable";
-    case HistoryProblem::Kind::ManifestChanged:
-        return "manifest changed";
-    case HistoryProblem::Kind::UnsafePath:
-        return "unsafe path";
-    }
-    return "";
-}
 
 bool isFolder(const QString& path) {
     struct stat st {};
@@ -92,7 +61,8 @@ int runVerify(const Arguments& arguments) {
     const mhl::History& history = found.history;
     const mhl::VerifyResult& result = found.result;
     for (const HistoryProblem& problem : history.problems) {
-        writeLine(QByteArray(problemText(problem.kind)) + '\t' + pathField(problem.path) + '\n');
+        writeLine(QByteArray(mhl::problemName(problem.kind)) + '\t' + pathField(problem.path) +
+                  '\n');
         std::fflush(stdout);
         std::fprintf(stderr, "kelvara-cli verify: %s: %s\n",
                      platform::toNative(problem.path).constData(),
@@ -100,7 +70,7 @@ int runVerify(const Arguments& arguments) {
     }
     for (const FileVerdict& verdict : result.files)
         if (verdict.status != FileVerdict::Status::Ok)
-            writeLine(QByteArray(statusText(verdict.status)) + '\t' +
+            writeLine(QByteArray(mhl::verdictName(verdict.status)) + '\t' +
                       pathField(history.root + verdict.path) + '\n');
     std::printf("verified %lld files of %lld generations: %lld ok, %lld missing, %lld size "
                 "changed, %lld hash failed, %lld unreadable, %lld history problems\n",

@@ -1,5 +1,6 @@
 #include "core/model/VerificationReport.h"
 
+#include "core/mhl/VerdictNames.h"
 #include "core/platform/SystemError.h"
 
 namespace kv {
@@ -9,36 +10,17 @@ namespace {
 using mhl::FileVerdict;
 using mhl::HistoryProblem;
 
-QString resultText(FileVerdict::Status status) {
-    switch (status) {
-    case FileVerdict::Status::Ok:
-        return QStringLiteral("OK");
-    case FileVerdict::Status::Missing:
-        return QStringLiteral("Missing");
-    case FileVerdict::Status::SizeChanged:
-        return QStringLiteral("Size changed");
-    case FileVerdict::Status::HashFailed:
-        return QStringLiteral("Hash failed");
-    case FileVerdict::Status::Unreadable:
-        return QStringLiteral("Unreadable");
-    }
-    return QString();
+// The verdict's words with a capital first letter, as a report cell.
+QString capitalised(const char* name) {
+    QString text = QString::fromLatin1(name);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
-QString problemText(HistoryProblem::Kind kind) {
-    switch (kind) {
-    case HistoryProblem::Kind::ChainUnreadable:
-        return QStringLiteral("Chain unreadable");
-    case HistoryProblem::Kind::ManifestMissing:
-        return QStringLiteral("Manifest missing");
-    case HistoryProblem::Kind::ManifestUnreadable:
-        return QStringLiteral("Manifest unreadable");
-    case HistoryProblem::Kind::ManifestChanged:
-        return QStringLiteral("Manifest changed");
-    case HistoryProblem::Kind::UnsafePath:
-        return QStringLiteral("Unsafe path");
-    }
-    return QString();
+QString resultCell(FileVerdict::Status status) {
+    return status == FileVerdict::Status::Ok ? QStringLiteral("OK")
+                                             : capitalised(mhl::verdictName(status));
 }
 
 QString detailOf(const FileVerdict& v) {
@@ -67,9 +49,10 @@ ReportSnapshot verificationReport(const BackupVerification& verification) {
     report.columnWidths = {250, 80, 60, 230};
     const mhl::History& history = verification.history;
     for (const HistoryProblem& p : history.problems)
-        report.rows << ListRow{{p.path, problemText(p.kind), QString(), p.detail}, {}, false};
+        report.rows << ListRow{
+            {p.path, capitalised(mhl::problemName(p.kind)), QString(), p.detail}, {}, false};
     for (const FileVerdict& v : verification.result.files)
-        report.rows << ListRow{{v.path, resultText(v.status),
+        report.rows << ListRow{{v.path, resultCell(v.status),
                                 v.recordedSize ? QString::number(*v.recordedSize) : QString(),
                                 detailOf(v)},
                                {},

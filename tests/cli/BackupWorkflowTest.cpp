@@ -7,6 +7,7 @@
 #include "core/rules/JobLogLine.h"
 #include "support/CliPreferences.h"
 #include "support/CliRun.h"
+#include "support/CliVolumeFixture.h"
 #include "support/FileBytes.h"
 #include "support/JobLogs.h"
 #include "support/TempTree.h"
@@ -41,7 +42,7 @@ QStringList listing(const QString& root) {
     return list;
 }
 
-class BackupWorkflow : public ::testing::Test {
+class BackupWorkflow : public test::CliVolumeFixture {
 protected:
     void SetUp() override {
         prefs.write("");
@@ -53,12 +54,7 @@ protected:
         vol.file("Avid MediaFiles/MXF/2/msmMMOB.mdb", "db");
     }
     void add(const QString& relative, const QByteArray& project, qsizetype extra) {
-        vol.file(relative, MediaFixtures::mxfWithName(project) + test::noise(extra, 7));
-        sums[relative] = test::checksum(vol.path(relative));
-    }
-    test::CliResult cli(const QList<QByteArray>& args) {
-        QList<QByteArray> all{args.first(), platform::toNative(vol.root())};
-        return test::runCli(all + args.mid(1));
+        CliVolumeFixture::add(relative, project, extra, 7);
     }
     // Runs the command with --dry-run, then without; checks that the preview changed
     // nothing and wrote no log, and that its lines are what the run then did, by its log.
@@ -90,15 +86,6 @@ protected:
     static QByteArray escaped(const QString& path) {
         return platform::toNative(path).replace('\\', "\\\\").replace('\t', "\\t");
     }
-    void expectAt(const QString& relative, const QString& now) {
-        EXPECT_EQ(test::checksum(vol.path(now)), sums[relative]) << now.toStdString();
-    }
-
-    test::CliPreferences prefs;
-    test::JobLogs logs;
-    TempTree vol;
-    std::map<QString, QByteArray> sums;
-    const QString offline = QStringLiteral("Kelvara Offline/Avid MediaFiles/MXF/");
 };
 
 TEST_F(BackupWorkflow, APreviewPrintsWhatTheRunThenDoesAndTouchesNothing) {

@@ -7,6 +7,7 @@
 #include "support/CliPreferences.h"
 #include "support/CliProcess.h"
 #include "support/CliRun.h"
+#include "support/CliVolumeFixture.h"
 #include "support/FileBytes.h"
 #include "support/JobLogs.h"
 #include "support/TempTree.h"
@@ -25,7 +26,7 @@ using test::TempTree;
 
 namespace {
 
-class TransferCommands : public ::testing::Test {
+class TransferCommands : public test::CliVolumeFixture {
 protected:
     void SetUp() override {
         prefs.write("[Filters]\nskipAudio=true\n");
@@ -39,25 +40,8 @@ protected:
         vol.file("Avid MediaFiles/MXF/2/msmMMOB.mdb", "db");
     }
     void add(const QString& relative, const QByteArray& project, qsizetype extra) {
-        QByteArray bytes = MediaFixtures::mxfWithName(project) + test::noise(extra, 3);
-        vol.file(relative, bytes);
-        sums[relative] = test::checksum(vol.path(relative));
+        CliVolumeFixture::add(relative, project, extra, 3);
     }
-    test::CliResult cli(const QList<QByteArray>& args, const QList<QByteArray>& wrapper = {}) {
-        QList<QByteArray> all{args.first(), platform::toNative(vol.root())};
-        all += args.mid(1);
-        return test::runCli(all, wrapper);
-    }
-    // The file that started at `relative` is now at `now`, byte for byte.
-    void expectAt(const QString& relative, const QString& now) {
-        EXPECT_EQ(test::checksum(vol.path(now)), sums[relative]) << now.toStdString();
-    }
-
-    test::CliPreferences prefs;
-    test::JobLogs logs;
-    TempTree vol;
-    std::map<QString, QByteArray> sums;
-    const QString offline = QStringLiteral("Kelvara Offline/Avid MediaFiles/MXF/");
 };
 
 TEST_F(TransferCommands, MoveOfflineMoveOnlineAndCopyEveryByteThroughTheCore) {

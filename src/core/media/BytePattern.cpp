@@ -36,25 +36,60 @@ qsizetype findByAnchor(const BytePattern& p, const char* data, qsizetype from,
 }
 
 #ifdef KV_PATTERN_AVX2
+// The starts among thirty-two from data + i whose anchor and confirming bytes both match, as
+// a mask of bits.
+__attribute__((target("avx2"))) inline __m256i candidates(const BytePattern& p, const char* data,
+                                                          qsizetype i, __m256i anchorByte,
+                                                          __m256i confirmByte) {
+    const auto* a = reinterpret_cast<const __m256i*>(data + i + p.anchor);
+    const auto* c = reinterpret_cast<const __m256i*>(data + i + p.confirm);
+    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(a), anchorByte),
+                            _mm256_cmpeq_epi8(_mm256_loadu_si256(c), confirmByte));
+}
+
+// The first of thirty-two starts from data + i, given as the bits of `hits`, where the whole
+// pattern stands, or -1.
+qsizetype firstMatch(const BytePattern& p, const char* data, qsizetype i, unsigned hits) {
+    while (hits) {
+        const qsizetype start = i + __builtin_ctz(hits);
+        if (std::memcmp(data + start, p.bytes, size_t(p.length)) == 0)
+            return start;
+        hits &= hits - 1;
+    }
+    return -1;
+}
+
 // Thirty-two starts at a time: only those whose anchor and second byte both match are
-// compared whole, which in data of evenly spread byte values is one start in 65,536.
+// compared whole, which in data of evenly spread byte values is one start in 65,536. Four
+// such groups are tested together, so that a stretch without candidates (nearly all of
+// them) costs one branch for 128 starts.
 __attribute__((target("avx2"))) qsizetype findWide(const BytePattern& p, const char* data,
                                                    qsizetype lastStart) {
     const __m256i anchorByte = _mm256_set1_epi8(char(p.bytes[p.anchor]));
     const __m256i confirmByte = _mm256_set1_epi8(char(p.bytes[p.confirm]));
     qsizetype i = 0;
-    for (; i + 31 <= lastStart; i += 32) {
-        const auto* a = reinterpret_cast<const __m256i*>(data + i + p.anchor);
-        const auto* c = reinterpret_cast<const __m256i*>(data + i + p.confirm);
-        unsigned hits = unsigned(_mm256_movemask_epi8(
-            _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(a), anchorByte),
-                             _mm256_cmpeq_epi8(_mm256_loadu_si256(c), confirmByte))));
-        while (hits) {
-            const qsizetype start = i + __builtin_ctz(hits);
-            if (std::memcmp(data + start, p.bytes, size_t(p.length)) == 0)
+    for (; i + 127 <= lastStart; i += 128) {
+        const __m256i m0 = candidates(p, data, i, anchorByte, confirmByte);
+        const __m256i m1 = candidates(p, data, i + 32, anchorByte, confirmByte);
+        const __m256i m2 = candidates(p, data, i + 64, anchorByte, confirmByte);
+        const __m256i m3 = candidates(p, data, i + 96, anchorByte, confirmByte);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3));
+        if (_mm256_testz_si256(any, any))
+            continue;
+        const __m256i groups[4] = {m0, m1, m2, m3};
+        for (int g = 0; g < 4; ++g) {
+            const qsizetype start =
+                firstMatch(p, data, i + 32 * g, unsigned(_mm256_movemask_epi8(groups[g])));
+            if (start >= 0)
                 return start;
-            hits &= hits - 1;
         }
+    }
+    for (; i + 31 <= lastStart; i += 32) {
+        const qsizetype start = firstMatch(
+            p, data, i,
+            unsigned(_mm256_movemask_epi8(candidates(p, data, i, anchorByte, confirmByte))));
+        if (start >= 0)
+            return start;
     }
     return findByAnchor(p, data, i, lastStart);
 }

@@ -6,9 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 namespace kv {
 
@@ -51,21 +54,41 @@ public:
 
     // Starts a task. A job keeps at most maxInFlight() pending by taking the oldest result
     // while full(); more would only queue for the pool.
-    void submit(std::function<Result()> task) {
-        auto promise = std::make_shared<std::promise<Result>>();
-        slots.push_back(promise->get_future());
+    template <typename Task> void submit(Task&& task) {
         if (inlineMode || limit == 1) {
-            run(task, *promise);
+            // Run at once: its result waits in its slot, with no hand-over to set up.
+            Slot& slot = slots.emplace_back();
+            const auto started = std::chrono::steady_clock::now();
+            try {
+                if constexpr (std::is_void_v<Result>) {
+                    task();
+                    slot.value.emplace(true);
+                } else {
+                    slot.value.emplace(task());
+                }
+            } catch (...) {
+                slot.error = std::current_exception();
+            }
+            note(std::chrono::steady_clock::now() - started);
             return;
         }
-        pool.start([this, task = std::move(task), promise] { run(task, *promise); });
+        auto promise = std::make_shared<std::promise<Result>>();
+        slots.push_back(Slot{promise->get_future(), std::nullopt, nullptr});
+        pool.start([this, task = std::function<Result()>(std::forward<Task>(task)), promise] {
+            run(task, *promise);
+        });
     }
 
     // The oldest pending task's result, once it has finished.
     Result takeNext() {
-        std::future<Result> next = std::move(slots.front());
+        Slot next = std::move(slots.front());
         slots.pop_front();
-        return next.get();
+        if (next.error)
+            std::rethrow_exception(next.error);
+        if (next.future.valid())
+            return next.future.get();
+        if constexpr (!std::is_void_v<Result>)
+            return std::move(*next.value);
     }
 
     // Tasks quicker than this on average run inline; slower than kPoolAbove, on the pool.
@@ -73,6 +96,15 @@ public:
     static constexpr std::chrono::microseconds kPoolAbove{300};
 
 private:
+    // A pending task: its future while it runs on the pool, or its result (or exception)
+    // once it ran inline.
+    using Value = std::conditional_t<std::is_void_v<Result>, bool, Result>;
+    struct Slot {
+        std::future<Result> future;
+        std::optional<Value> value;
+        std::exception_ptr error;
+    };
+
     void run(const std::function<Result()>& task, std::promise<Result>& promise) {
         const auto started = std::chrono::steady_clock::now();
         try {
@@ -103,7 +135,7 @@ private:
     int limit = kDefaultInFlight;
     std::atomic<bool> inlineMode{true};
     std::atomic<double> averageMicroseconds{-1};
-    std::deque<std::future<Result>> slots;
+    std::deque<Slot> slots;
     QThreadPool pool;
 };
 

@@ -1,9 +1,10 @@
 #include "core/base/Profiling.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QMutex>
 #include <QVector>
+
+#include <unordered_map>
 
 namespace Profiling {
 
@@ -14,30 +15,44 @@ struct Totals {
     double total = 0;
 };
 
+// Names are mostly given in the same spelling each time: the exact comparison settles them.
+bool sameName(const QString& a, const QString& b) {
+    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // An operation name as a key that ignores letter case, hashed and compared without
 // building a folded copy of the name on every call.
 struct NameKey {
     QString name;
-    bool operator==(const NameKey& other) const {
-        return name.compare(other.name, Qt::CaseInsensitive) == 0;
-    }
+    bool operator==(const NameKey& other) const { return sameName(name, other.name); }
 };
 
-size_t qHash(const NameKey& key, size_t seed = 0) {
-    size_t h = seed;
-    for (QChar c : key.name) {
-        const char16_t u = c.unicode();
-        h = h * 31 + (u < 0x80 ? (u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode());
+struct NameKeyHash {
+    size_t operator()(const NameKey& key) const {
+        size_t h = 0;
+        for (QChar c : key.name) {
+            const char16_t u = c.unicode();
+            h = h * 31 +
+                (u < 0x80 ? (u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode());
+        }
+        return h;
     }
-    return h;
-}
+};
 
 struct State {
     QMutex mutex;
     QString ErrorLog;
-    QHash<NameKey, Totals> events; // name, in any case -> count and total
+    // Name, in any case -> count and total. The totals stay where they are while names are
+    // added, so the open operations keep theirs at hand (EventTotalsStack) rather than
+    // looking their names up again.
+    std::unordered_map<NameKey, Totals, NameKeyHash> events;
     QStringList EventNameStack;
     QVector<double> EventTimeStack;
+    QVector<Totals*> EventTotalsStack;
+    // The name started last and its totals: an operation run for every file starts the same
+    // name again and again.
+    QString lastStarted;
+    Totals* lastStartedTotals = nullptr;
     std::function<double()> clock;
     QElapsedTimer sinceStart;
 
@@ -50,22 +65,25 @@ State& state() {
     return s;
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+void clearStacks(State& s) {
+    s.EventNameStack.clear();
+    s.EventTimeStack.clear();
+    s.EventTotalsStack.clear();
 }
 
-void addOwnTime(State& s, const QString& name, double elapsed) {
-    auto it = s.events.find(NameKey{name});
-    if (it != s.events.end())
-        it->total += elapsed;
+Totals& totalsOf(State& s, const QString& name) {
+    if (!s.lastStartedTotals || name != s.lastStarted) {
+        s.lastStartedTotals = &s.events[NameKey{name}];
+        s.lastStarted = name;
+    }
+    return *s.lastStartedTotals;
 }
 
 void errorLocked(State& s, const QString& message) {
     for (const QString& open : s.EventNameStack)
         s.ErrorLog += open + QStringLiteral(" > ");
     s.ErrorLog += QChar(13) + QStringLiteral("-- ") + message + QChar(13);
-    s.EventNameStack.clear();
-    s.EventTimeStack.clear();
+    clearStacks(s);
 }
 
 } // namespace
@@ -75,12 +93,13 @@ void ProfileStart(const QString& name) {
         State& s = state();
         QMutexLocker lock(&s.mutex);
         const double t = s.now();
-        if (!s.EventNameStack.isEmpty() && !s.EventTimeStack.isEmpty())
-            addOwnTime(s, s.EventNameStack.last(), t - s.EventTimeStack.last());
-        Totals& totals = s.events[NameKey{name}];
+        if (!s.EventTotalsStack.isEmpty() && !s.EventTimeStack.isEmpty())
+            s.EventTotalsStack.last()->total += t - s.EventTimeStack.last();
+        Totals& totals = totalsOf(s, name);
         totals.count += 1; // a new entry starts at count 0 and total 0
         s.EventNameStack.append(name);
         s.EventTimeStack.append(t);
+        s.EventTotalsStack.append(&totals);
     } catch (...) {
     }
 }
@@ -99,8 +118,8 @@ void ProfileEnd(const QString& name) {
             return;
         }
         const double t = s.now();
-        if (!s.EventTimeStack.isEmpty())
-            addOwnTime(s, name, t - s.EventTimeStack.takeLast());
+        if (!s.EventTotalsStack.isEmpty() && !s.EventTimeStack.isEmpty())
+            s.EventTotalsStack.takeLast()->total += t - s.EventTimeStack.takeLast();
         if (!s.EventTimeStack.isEmpty())
             s.EventTimeStack.last() = t;
     } catch (...) {
@@ -120,8 +139,7 @@ void ProfileReset() {
     try {
         State& s = state();
         QMutexLocker lock(&s.mutex);
-        s.EventNameStack.clear();
-        s.EventTimeStack.clear();
+        clearStacks(s);
     } catch (...) {
     }
 }
@@ -129,10 +147,10 @@ void ProfileReset() {
 Figures figures(const QString& name) {
     State& s = state();
     QMutexLocker lock(&s.mutex);
-    const auto it = s.events.constFind(NameKey{name});
-    if (it == s.events.constEnd())
+    const auto it = s.events.find(NameKey{name});
+    if (it == s.events.end())
         return {};
-    return {it->count, it->total};
+    return {it->second.count, it->second.total};
 }
 
 QString errorLog() {
@@ -158,8 +176,9 @@ void clearForTests() {
     QMutexLocker lock(&s.mutex);
     s.ErrorLog.clear();
     s.events.clear();
-    s.EventNameStack.clear();
-    s.EventTimeStack.clear();
+    s.lastStarted.clear();
+    s.lastStartedTotals = nullptr;
+    clearStacks(s);
 }
 
 } // namespace Profiling

@@ -14,12 +14,25 @@ constexpr size_t kVisitsAhead = 64;
 
 // The editing system's databases and its "msmFMID.pmr" text, by the name's last four
 // characters.
+// (No character but the ASCII letters folds to m, d, b, p or r, so their two cases are all
+// that is compared.)
 bool isDatabaseFile(const QString& name) {
-    if (name.size() < 4 || name[name.size() - 4] != u'.')
+    const qsizetype n = name.size();
+    if (n < 4 || name[n - 4] != u'.')
         return false;
-    const QStringView ending = QStringView(name).right(3);
-    return ending.compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0 ||
-           ending.compare(QLatin1String("pmr"), Qt::CaseInsensitive) == 0;
+    const auto is = [&name, n](qsizetype fromEnd, char16_t lower) {
+        return (name[n - fromEnd].unicode() | 0x20) == lower;
+    };
+    return (is(3, u'm') && is(2, u'd') && is(1, u'b')) ||
+           (is(3, u'p') && is(2, u'm') && is(1, u'r'));
+}
+
+// A folder's path and a name in it, in one allocation.
+QString pathIn(const QString& folder, const QString& name) {
+    QString path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
+    return path;
 }
 
 } // namespace
@@ -139,7 +152,7 @@ bool ScanAhead::advance() {
     case ScanEntry::Read:
         if (!frame.visit->repeat) {
             const bool read = kind == ScanEntry::Read;
-            probes.submit([path = frame.visit->folder + e.name, name = e.name, read,
+            probes.submit([path = pathIn(frame.visit->folder, e.name), name = e.name, read,
                            cancelled = &cancelled]() -> std::optional<MediaFileProbe> {
                 if ((*cancelled)())
                     return std::nullopt;

@@ -6,8 +6,8 @@ namespace kv {
 
 // A fixed byte sequence, searched for by two of its bytes, the anchor and the confirming
 // byte (bytes that are rare in the data searched): only where both stand is the whole
-// sequence compared. With AVX2 thirty-two starts are tested at once; otherwise memchr finds
-// the anchors.
+// sequence compared. With AVX-512 sixty-four starts are tested at once, with AVX2 thirty-two;
+// otherwise memchr finds the anchors.
 struct BytePattern {
     const unsigned char* bytes;
     qsizetype length;
@@ -16,6 +16,10 @@ struct BytePattern {
 
     // Index of the first occurrence lying wholly inside data[0, size), or -1.
     qsizetype findIn(const char* data, qsizetype size) const;
+
+    // Tests search with at most this many starts at once (64, 32 or 1), as a processor without
+    // the wider instructions does.
+    static void limitWidthForTests(int starts);
 };
 
 } // namespace kv

@@ -28,10 +28,13 @@ QString notFound() {
 
 // The bytes as a name, one character per byte, without their zero bytes.
 void appendName(QString& name, const char* bytes, quint64 count) {
-    name.reserve(qsizetype(count));
+    const qsizetype before = name.size();
+    name.resize(before + qsizetype(count));
+    QChar* out = name.data() + before;
     for (const char* const end = bytes + count; bytes < end; ++bytes)
         if (*bytes)
-            name.append(QChar(char16_t(quint8(*bytes))));
+            *out++ = QChar(char16_t(quint8(*bytes)));
+    name.resize(out - name.constData());
 }
 
 // One search window and the file behind it. Bytes the window holds are taken from it; the

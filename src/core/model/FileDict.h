@@ -2,7 +2,6 @@
 
 #include "core/model/FileInfoCache.h"
 
-#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -12,11 +11,16 @@ namespace kv {
 // A dictionary from a media file's path to its record that keeps the order in which keys
 // were first inserted (replacing a value keeps its place). Removal is O(1); iteration
 // skips removed entries, which are compacted away once they are the majority.
+//
+// The index is an open-addressing table of the keys' hashes and positions: a look-up
+// compares a key's text only where its hash matches, and growing or compacting never
+// hashes a key again. A scan files tens of thousands of records and a move looks up,
+// removes and re-files each of them, so this is on their paths for every file.
 class FileDict {
 public:
     qsizetype size() const { return live; }
     bool isEmpty() const { return live == 0; }
-    bool contains(const QString& path) const { return index.contains(path); }
+    bool contains(const QString& path) const { return bucketOf(path, hashOf(path)) >= 0; }
     FileRecord value(const QString& path) const;
     void insert(const QString& path, FileRecord record);
     bool remove(const QString& path);
@@ -37,10 +41,19 @@ private:
         QString path;
         FileRecord record; // null once removed
     };
+    // A key in the index: its hash and its position in `entries` plus one (0: empty).
+    struct Bucket {
+        quint32 hash = 0;
+        quint32 at = 0;
+    };
+    static quint32 hashOf(const QString& path);
+    // The bucket holding `path`, or -1.
+    qsizetype bucketOf(const QString& path, quint32 hash) const;
+    void rebuildIndex(size_t bucketCount);
     void compact();
 
     std::vector<Slot> entries;
-    QHash<QString, qsizetype> index; // path -> position in entries
+    std::vector<Bucket> buckets; // a power of two of them, at most half in use
     qsizetype live = 0;
 };
 

@@ -11,7 +11,9 @@ FileInfoCache::FileInfoCache(const QString& folderPath,
     const platform::DirEntry& entry = listing[index];
     length = entry.allocatedBytes;
     name = entry.name;
-    path = folderPath + name;
+    // Exactly as long as it needs: a scan keeps one for each of its files.
+    path.reserve(folderPath.size() + name.size());
+    path.append(folderPath).append(name);
     directory = entry.isDirectory;
 }
 

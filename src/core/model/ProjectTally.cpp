@@ -6,19 +6,27 @@ ProjectTally::ProjectTally(std::shared_ptr<ProjectIndex> index) : index(std::mov
 
 const QString& ProjectTally::count(const QString& projectName, quint64 length) {
     // Files of one folder mostly share a project: the row last counted into is tried first,
-    // by the exact name, before the name is folded and looked up.
+    // then the spellings met before, by the exact name, before the name is folded and
+    // looked up.
     int r = lastRow;
     if (r < 0 || all[size_t(r)].name != projectName) {
-        const QString key = projectName.toCaseFolded();
-        const auto it = index->constFind(key);
-        if (it == index->constEnd()) {
-            index->insert(key, int(all.size()));
-            all.push_back(Row{projectName, 1, length});
-            isChanged.push_back(false);
-            lastRow = int(all.size()) - 1;
-            return all.back().name;
+        const auto spelled = bySpelling.constFind(projectName);
+        if (spelled != bySpelling.constEnd()) {
+            r = *spelled;
+        } else {
+            const QString key = projectName.toCaseFolded();
+            const auto it = index->constFind(key);
+            if (it == index->constEnd()) {
+                index->insert(key, int(all.size()));
+                all.push_back(Row{projectName, 1, length});
+                isChanged.push_back(false);
+                lastRow = int(all.size()) - 1;
+                bySpelling.insert(all.back().name, lastRow);
+                return all.back().name;
+            }
+            r = *it;
+            bySpelling.insert(projectName, r);
         }
-        r = *it;
     }
     lastRow = r;
     Row& row = all[size_t(r)];

@@ -3,6 +3,7 @@
 #include "core/model/ListId.h"
 #include "core/model/WindowState.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -40,6 +41,8 @@ public:
 
 private:
     std::shared_ptr<ProjectIndex> index;
+    // Each spelling met so far and its row: a name met before is not folded again.
+    QHash<QString, int> bySpelling;
     std::vector<Row> all;
     std::vector<int> changed; // published rows counted into since the last publish
     std::vector<bool> isChanged;

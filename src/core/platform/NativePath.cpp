@@ -78,10 +78,23 @@ QString fromNative(const QByteArray& bytes) {
 }
 
 QByteArray toNative(const QString& path) {
-    QByteArray out;
-    out.reserve(path.size());
     const char16_t* s = reinterpret_cast<const char16_t*>(path.utf16());
     const qsizetype n = path.size();
+    // Fast path: plain ASCII, the usual case for media paths, in one allocation. (Every
+    // character that needs more is 0x80 or above.)
+    {
+        QByteArray ascii(n, Qt::Uninitialized);
+        char* const out = ascii.data();
+        char16_t any = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            any |= s[i];
+            out[i] = char(s[i]);
+        }
+        if (any < 0x80)
+            return ascii;
+    }
+    QByteArray out;
+    out.reserve(n);
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];

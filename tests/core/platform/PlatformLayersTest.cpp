@@ -99,6 +99,24 @@ TEST(VolumeSource, TheSystemListsItsVolumesAsFolderPaths) {
     EXPECT_TRUE(systemVolumeSource().mountPoints().contains("/"));
 }
 
+// File names are bytes: each converts to a path and back unchanged, plain ASCII, UTF-8 and
+// bytes that are no UTF-8 alike.
+TEST(NativePath, NamesComeBackAsTheBytesTheyWere) {
+    const QByteArray names[] = {
+        "",
+        "/Volumes/Media/Avid MediaFiles/MXF/1/A001C002_V01.mxf",
+        "/Volumes/M\xc3\xa9"
+        "dia/\xe5\xbd\xb1\xe5\x83\x8f/\xf0\x9f\x8e\xac.mxf",
+        "/V/\xff\xfe raw \x80 bytes/\xed\xa0\x80 no surrogate.mxf",
+        "/V/mixed \xc3\xa9\xff/tail",
+    };
+    for (const QByteArray& name : names) {
+        const QString path = fromNative(name);
+        EXPECT_EQ(toNative(path), name) << name.toHex().constData();
+    }
+    EXPECT_EQ(fromNative(QByteArray("/V/\xc3\xa9.mxf")), QString::fromUtf8("/V/\xc3\xa9.mxf"));
+}
+
 TEST(UserIdentity, IsTheLoggedInUsersNameAndGroup) {
     const passwd* pw = ::getpwuid(::getuid());
     ASSERT_NE(pw, nullptr);

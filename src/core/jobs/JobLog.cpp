@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,14 +30,39 @@ int makeFolders(const QByteArray& folder) {
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-// ISO 8601 with milliseconds and the offset from UTC, also when it is 0.
-QString timeText(const QDateTime& now) {
-    const int offset = now.offsetFromUtc();
+// "+hh:mm" or "-hh:mm": an offset from UTC in seconds.
+QString offsetText(int offset) {
     const int minutes = std::abs(offset) / 60;
-    return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (offset < 0 ? u'-' : u'+') +
+    return (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
            QStringLiteral("%1:%2")
                .arg(minutes / 60, 2, 10, QLatin1Char('0'))
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Now in ISO 8601 with milliseconds and the offset from UTC, also when it is 0. The local
+// time of a second is worked out once: each conversion looks the time zone up again (a
+// status call on its file), and a job logs thousands of files a second.
+QString timeTextNow() {
+    thread_local qint64 cachedSecond = -1;
+    thread_local QString secondText; // up to the seconds' dot
+    thread_local QString offset;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != cachedSecond) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(now.tv_sec);
+        secondText = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss."));
+        offset = offsetText(local.offsetFromUtc());
+        cachedSecond = now.tv_sec;
+    }
+    const int ms = int(now.tv_nsec / 1000000);
+    QString text;
+    text.reserve(secondText.size() + 3 + offset.size());
+    text.append(secondText)
+        .append(QChar(char16_t(u'0' + ms / 100)))
+        .append(QChar(char16_t(u'0' + ms / 10 % 10)))
+        .append(QChar(char16_t(u'0' + ms % 10)))
+        .append(offset);
+    return text;
 }
 
 } // namespace
@@ -80,7 +106,7 @@ JobLog::~JobLog() {
 
 void JobLog::add(JobLogLine line) {
     if (line.time.isEmpty())
-        line.time = timeText(QDateTime::currentDateTime());
+        line.time = timeTextNow();
     const QByteArray bytes = line.text();
     QMutexLocker lock(&mutex);
     write(bytes);

@@ -18,4 +18,7 @@ using ConsoleLines = QVector<ConsoleLine>;
 
 } // namespace kv
 
+// Moved as its bytes: a job's batch of thousands of lines grows by reallocation.
+Q_DECLARE_TYPEINFO(kv::ConsoleLine, Q_RELOCATABLE_TYPE);
+
 Q_DECLARE_METATYPE(kv::ConsoleLines)

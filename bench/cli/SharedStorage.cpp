@@ -1,8 +1,10 @@
 // Kelvara's jobs (kelvara-cli, run as a program) against simple tools doing the same work on
 // the same tree, side by side in one run: on a network volume imitated by latencyfs, each
 // call a round trip of 1 ms (latency_us:1000), and on the local disk itself (latency_us:0).
-// Every run of either side starts from the same state: the volume mounted anew, so that the
-// kernel's caches of it start empty, and the tree put back as it was.
+// Every run of either side starts from the same state: the tree put back as it was, and
+// through latencyfs the volume mounted anew, so that the kernel's caches of it start empty;
+// on the local disk the scan, search and move trees are read once before the first run, so
+// that both sides find them in the cache.
 //
 //  - BM_Scan: `kelvara-cli scan` against 16 threads reading the first 75,000 bytes of every
 //    file; on the local disk also over 20,000 files against `find -type f` followed by
@@ -379,6 +381,15 @@ cliWork(KelvaraCli& cli, std::function<std::vector<std::string>(const std::strin
     };
 }
 
+// On the local disk both sides run on a warm cache, as a scan of a folder just scanned does:
+// the tree's first reads (the headers, and the holes behind them brought into the cache) are
+// made before either side is timed. Through latencyfs each run mounts the volume anew and
+// its caches start empty.
+void warmUp(const MediaVolume& volume, int latencyUs) {
+    if (latencyUs == 0)
+        readHeadersParallel(volume.backing(), 16);
+}
+
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -414,6 +425,7 @@ void BM_Scan(benchmark::State& state) {
             n = readHeadersParallel(root, 16);
         return n == files ? std::string() : "the reference read " + std::to_string(n) + " files";
     };
+    warmUp(tree.volume, latency);
     for (auto _ : state) {
         if (!run(state, kelvara, tree.volume, latency, {}, scan) ||
             !run(state, reference, tree.volume, latency, {}, readHeaders))
@@ -457,6 +469,7 @@ void BM_Search(benchmark::State& state) {
         const long n = findFiles(root);
         return n == files ? std::string() : "find listed " + std::to_string(n) + " files";
     };
+    warmUp(tree.volume, latency);
     for (auto _ : state) {
         if (!run(state, kelvara, tree.volume, latency, {}, search) ||
             !run(state, reference, tree.volume, latency, {}, find))
@@ -515,6 +528,8 @@ void moveBenchmark(benchmark::State& state, bool offline) {
             return n == files ? std::string() : "the loop renamed " + std::to_string(n) + " files";
         };
     };
+    prepare();
+    warmUp(tree.volume, latency);
     for (auto _ : state) {
         if (!run(state, kelvara, tree.volume, latency, prepare, move) ||
             !run(state, listing, tree.volume, latency, prepare, list) ||

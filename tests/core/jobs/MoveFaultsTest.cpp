@@ -332,6 +332,36 @@ TEST_F(MoveFaults, AFullVolumeLeavesNothingHalfWritten) {
                   checksum(files[i]));
 }
 
+// Without root: the free space the destination reports decides, in whole blocks of each file,
+// before anything is written.
+TEST_F(MoveFaults, ABackupStartsOnlyWhenItsFilesFitInTheFreeSpace) {
+    const QString spring = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring");
+    qint64 blocks = 0;
+    for (const char* name : {"A.mxf", "B.mxf"}) {
+        const QString path = store.add(1, spring, name, "Spring", 5000);
+        struct stat st {};
+        ASSERT_EQ(::stat(platform::toNative(path).constData(), &st), 0);
+        blocks += (qint64(st.st_size) + 4095) / 4096 * 4096;
+    }
+    const QString chosen = vol.folder("Backup");
+    FakeFileOperations ops;
+    ops.freeSpace = blocks - 1;
+    run(JobCopy, 2, true, chosen);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Not enough free space for this backup: "))
+        << messages[0].toStdString();
+    EXPECT_EQ(console, QStringList{"Finished"});
+    EXPECT_EQ(entries(chosen), QStringList{}) << "nothing written";
+
+    ops.freeSpace = blocks;
+    messages.clear();
+    console.clear();
+    store.listDictionary(1);
+    run(JobCopy, 2, true, chosen);
+    EXPECT_EQ(messages, QStringList{});
+    EXPECT_EQ(entries(chosen + "Spring/"), (QStringList{"A.mxf", "B.mxf"}));
+}
+
 // A volume mounted read-only says so; its files may still be backed up.
 TEST_F(MoveFaults, AReadOnlyVolumeSaysSo) {
     ScratchMount small(ScratchMount::Tmpfs, 4 << 20);

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -246,6 +247,7 @@ TEST_F(MoveFaults, ACopyWhoseSourceChangesWhileItIsReadIsNotKept) {
 TEST_F(MoveFaults, ThingsThatAreNoFilesAreNamedAndPassedOver) {
     const QString spring = vol.folder("Kelvara Offline/Avid MediaFiles/MXF/1/Spring");
     const QString a = store.add(1, spring, "A.mxf", "Spring");
+    const QByteArray sum = checksum(a);
     struct Odd {
         const char* name;
         const char* kind;
@@ -262,6 +264,9 @@ TEST_F(MoveFaults, ThingsThatAreNoFilesAreNamedAndPassedOver) {
     if (::mknod(platform::toNative(spring + "Device.mxf").constData(), S_IFCHR | 0666,
                 makedev(1, 5)) == 0) // /dev/zero: never ends
         odd << Odd{"Device.mxf", "character device"};
+    else
+        std::printf("The device case is left out: mknod: %s (it needs root)\n",
+                    std::strerror(errno));
     QStringList expected;
     for (const Odd& o : odd) {
         store.file(1, spring + o.name, "Spring", 10);
@@ -280,7 +285,8 @@ TEST_F(MoveFaults, ThingsThatAreNoFilesAreNamedAndPassedOver) {
         store.listDictionary(1);
     }
     ::close(sock);
-    EXPECT_TRUE(TempTree::exists(media + "A.mxf"));
+    EXPECT_EQ(checksum(media + "A.mxf"), sum);
+    EXPECT_EQ(checksum(vol.path("Backup/Spring/A.mxf")), sum);
 }
 
 // Files would land outside the offline folder, perhaps on another volume.

@@ -25,8 +25,8 @@ size_t bucketsFor(size_t n) {
 
 } // namespace
 
-quint32 FileDict::hashOf(const QString& path) {
-    const size_t h = qHash(QStringView(path), QHashSeed::globalSeed());
+quint32 FileDict::hashOf(const QString& path) const {
+    const size_t h = qHash(QStringView(path), seed);
     return quint32(h ^ (h >> 32));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/model/FileInfoCache.h"
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <vector>
@@ -46,7 +47,7 @@ private:
         quint32 hash = 0;
         quint32 at = 0;
     };
-    static quint32 hashOf(const QString& path);
+    quint32 hashOf(const QString& path) const;
     // The bucket holding `path`, or -1.
     qsizetype bucketOf(const QString& path, quint32 hash) const;
     void rebuildIndex(size_t bucketCount);
@@ -55,6 +56,9 @@ private:
     std::vector<Slot> entries;
     std::vector<Bucket> buckets; // a power of two of them, at most half in use
     qsizetype live = 0;
+    // The keys' hashes are kept, so the seed they were made with is kept too: the global seed
+    // may be changed later (as QHash allows) without a key going missing.
+    size_t seed = QHashSeed::globalSeed();
 };
 
 } // namespace kv

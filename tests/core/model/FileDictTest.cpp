@@ -98,3 +98,33 @@ TEST(FileDict, FindsExactlyTheKeysItHoldsUnderRandomChanges) {
     EXPECT_TRUE(dict.isEmpty());
     EXPECT_EQ(dict.value(keys[0]), nullptr);
 }
+
+// The seed of Qt's string hash may change while a dictionary holds keys (QHash allows it);
+// the keys are still found, not filed twice.
+TEST(FileDict, KeysStayFoundWhenTheGlobalHashSeedChanges) {
+    FileDict dict;
+    for (int i = 0; i < 100; ++i)
+        dict.insert(QStringLiteral("/v/f%1.mxf").arg(i),
+                    recordAt(QStringLiteral("/v/f%1.mxf").arg(i)));
+    const size_t before = QHashSeed::globalSeed();
+    const auto restore = [before] {
+        if (before == 0)
+            QHashSeed::setDeterministicGlobalSeed();
+        else
+            QHashSeed::resetRandomGlobalSeed();
+    };
+    if (before == 0)
+        QHashSeed::resetRandomGlobalSeed();
+    else
+        QHashSeed::setDeterministicGlobalSeed();
+    if (size_t(QHashSeed::globalSeed()) == before) {
+        restore();
+        GTEST_SKIP() << "the hash seed could not be changed here (QT_HASH_SEED is set)";
+    }
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(dict.contains(QStringLiteral("/v/f%1.mxf").arg(i))) << i;
+    dict.insert(QStringLiteral("/v/f7.mxf"), recordAt(QStringLiteral("/v/f7.mxf")));
+    EXPECT_EQ(dict.size(), 100);
+    EXPECT_TRUE(dict.remove(QStringLiteral("/v/f8.mxf")));
+    restore();
+}

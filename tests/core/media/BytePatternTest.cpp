@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 
 using namespace kv;
@@ -20,6 +21,14 @@ qsizetype plainFind(const BytePattern& p, const QByteArray& data) {
     return -1;
 }
 
+// The search over a copy of the data in a block of exactly its size, so that a read past
+// its end is one the address sanitizer sees (a QByteArray has room after its bytes).
+qsizetype findInExactBlock(const BytePattern& p, const QByteArray& data) {
+    const auto block = std::make_unique<char[]>(size_t(data.size()));
+    std::memcpy(block.get(), data.constData(), size_t(data.size()));
+    return p.findIn(block.get(), data.size());
+}
+
 // Random data of several sizes, the pattern placed at offsets near the ends of the blocks the
 // search tests at once and at random ones, now and then behind a near miss (the anchor and
 // confirming bytes without the rest) or before a second occurrence.
@@ -31,7 +40,7 @@ void expectPlainSearchResults(const BytePattern& p, std::mt19937& random) {
         QByteArray data(size, '\0');
         for (char& c : data)
             c = char(random());
-        EXPECT_EQ(p.findIn(data.constData(), data.size()), plainFind(p, data)) << size;
+        EXPECT_EQ(findInExactBlock(p, data), plainFind(p, data)) << size;
         for (int trial = 0; trial < 300 && size >= p.length; ++trial) {
             QByteArray d = data;
             const qsizetype last = size - p.length;
@@ -44,7 +53,7 @@ void expectPlainSearchResults(const BytePattern& p, std::mt19937& random) {
             }
             if (trial % 5 == 0)
                 d.replace(last, p.length, pattern);
-            ASSERT_EQ(p.findIn(d.constData(), d.size()), plainFind(p, d))
+            ASSERT_EQ(findInExactBlock(p, d), plainFind(p, d))
                 << "size " << size << ", placed at " << at;
         }
     }

@@ -138,7 +138,8 @@ void MoveMediaThread::Run() {
         ResetInterface(true);
         return;
     }
-    if (!options.dryRun) {
+    // A job with no file to handle leaves no log: there is nothing to undo or look up.
+    if (!options.dryRun && !selected.isEmpty()) {
         static const char* const kinds[] = {"move-offline", "move-online", "copy"};
         log = std::make_unique<JobLog>(QLatin1String(kinds[std::clamp(mode, 0, 2)]));
         if (!log->isOpen())

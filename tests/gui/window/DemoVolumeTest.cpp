@@ -8,6 +8,7 @@
 #include "gui/dialogs/FolderChooser.h"
 #include "support/CliPreferences.h"
 #include "support/CliRun.h"
+#include "support/JobLogs.h"
 #include "support/TempTree.h"
 #include "support/TreeWalk.h"
 #include "support/WindowFixture.h"
@@ -76,6 +77,7 @@ protected:
         return files;
     }
 
+    test::JobLogs logs;
     TempTree home;
     const QString demo = home.path("Kelvara Demo/");
 };
@@ -119,15 +121,19 @@ TEST_F(DemoVolumeRoad, AProjectMovedOfflineIsSeenOnlyOfflineAndAMoveAgainDoesNot
     EXPECT_FALSE(found.out.contains("(KV Offline)")) << found.out.toStdString();
     EXPECT_FALSE(cliScan({"--no-create"}).contains("Harbour Lights"));
 
-    // A second move offline, in the window and by the command line, finds nothing of the
-    // project to move: every file stays where the first one put it, none nested deeper.
+    // A second move offline finds nothing of the project to move: the window no longer lists
+    // it online, the command line says it has no such project, and every file stays where
+    // the first move put it, none nested deeper.
     const QStringList placed = demoFiles();
     window->showPage(1);
     finish();
     EXPECT_FALSE(projects(ListId::Projects).contains("Harbour Lights"));
     const test::CliResult again = test::runCli(
         {"move-offline", platform::toNative(demo), "--project", "Harbour Lights", "--all"});
-    EXPECT_NE(again.err, QByteArray()) << "says that nothing was moved";
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.startsWith("kelvara-cli move-offline: no such project: Harbour Lights\n"))
+        << again.err.toStdString();
+    EXPECT_EQ(logs.paths().size(), 1) << "the window's move alone has a log";
     EXPECT_EQ(demoFiles(), placed);
     for (const QString& file : placed)
         EXPECT_FALSE(file.contains(QLatin1String("Harbour Lights/Harbour Lights")))

@@ -351,6 +351,9 @@ BENCHMARK(BM_ChecksAndRenameLoop20000Files)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The jobs' logs go to a folder of this run's own, not to the user's.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,8 +2,11 @@
 #include "support/WindowFixture.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLocale>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace kv;
 
@@ -172,6 +175,69 @@ TEST_F(ProjectFileLists, CheckingAProjectListsItsFilesAfterTheDeferral) {
     EXPECT_EQ(label("SizeSelectedFld"), "6 KB");
     EXPECT_EQ(label("TotalFilesFld"), "3");
     EXPECT_TRUE(window->findControl("FileList")->isEnabled());
+}
+
+// The media folder list sorts by its heading too, and starts in the order of the search.
+TEST_F(ProjectFileLists, TheMediaFolderListSortsByItsHeading) {
+    window->showPage(0);
+    list(ListId::MediaFolders)
+        .setRows({row({"/V/b/Avid MediaFiles/MXF/1/"}), row({"/V/a/OMFI MediaFiles/"}),
+                  row({"/V/c/Avid MediaFiles/MXF/2/"})});
+    EXPECT_EQ(column(ListId::MediaFolders, 0).first(), "/V/b/Avid MediaFiles/MXF/1/");
+    clickHeading(ListId::MediaFolders, 0);
+    EXPECT_EQ(column(ListId::MediaFolders, 0),
+              (QStringList{"/V/a/OMFI MediaFiles/", "/V/b/Avid MediaFiles/MXF/1/",
+                           "/V/c/Avid MediaFiles/MXF/2/"}));
+    clickHeading(ListId::MediaFolders, 0);
+    EXPECT_EQ(column(ListId::MediaFolders, 0).first(), "/V/c/Avid MediaFiles/MXF/2/");
+}
+
+// A cell whose text is cut shows it whole as a tooltip; a cell shown whole has none.
+TEST_F(ProjectFileLists, ACutCellShowsItsWholeTextAsATooltip) {
+    window->showPage(1);
+    const QString longName = QStringLiteral("A name far too long for the column of a file list "
+                                            "however wide the window is drawn, V1.mxf");
+    list(ListId::Files)
+        .setRows({row({longName, "900", "1/2/25"}, false, {"", "/V/long", "1735776000"}),
+                  row({"a.mxf", "900", "1/2/25"}, false, {"", "/V/a", "1735776000"})});
+    QCoreApplication::processEvents();
+    CheckListView* view = window->listView(ListId::Files);
+    const auto tooltipAt = [view](int r) {
+        const QRect cell = view->visualRect(view->model()->index(r, 0));
+        const QPoint at = cell.center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        // A tooltip goes away a moment after it is hidden: the event's answer tells.
+        return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipAt(0), longName);
+    EXPECT_EQ(tooltipAt(1), QString());
+    QToolTip::hideText();
+}
+
+// The "Date" column holds the locale's short dates whole, however long its format makes them.
+class LongDates : public ProjectFileLists {
+protected:
+    void prepare(AppCore&) override {
+        previous = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary)); // "2028. 01. 28."
+    }
+    void TearDown() override {
+        ProjectFileLists::TearDown();
+        QLocale::setDefault(previous);
+    }
+    QLocale previous;
+};
+
+TEST_F(LongDates, TheDateColumnHoldsTheLocalesShortDatesWhole) {
+    window->showPage(1);
+    CheckListView* view = window->listView(ListId::Files);
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, view->fontMetrics().horizontalAdvance(QLocale().toString(
+                                      QDate(2028, month, 28), QLocale::ShortFormat)));
+    ASSERT_GT(widest, 70) << "a locale whose short dates need more than the designed width";
+    EXPECT_GE(view->header()->sectionSize(2), widest);
 }
 
 } // namespace

@@ -45,19 +45,19 @@ KelvaraCli::~KelvaraCli() {
 }
 
 ProcessResult KelvaraCli::run(const std::vector<std::string>& args) {
-    ProcessSpec spec;
-    spec.argv.push_back(program());
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    ProcessRequest request;
+    request.argv.push_back(program());
+    request.argv.insert(request.argv.end(), args.begin(), args.end());
     // Its job logs go there too, removed with it.
-    spec.env = {{"XDG_CONFIG_HOME", config}, {"XDG_STATE_HOME", folder + "/state"}};
-    spec.stdoutPath = folder + "/stdout";
-    spec.stderrPath = folder + "/stderr";
+    request.env = {{"XDG_CONFIG_HOME", config}, {"XDG_STATE_HOME", folder + "/state"}};
+    request.stdoutPath = folder + "/stdout";
+    request.stderrPath = folder + "/stderr";
     if (folder.empty()) {
         ProcessResult r;
         r.error = "no temporary folder for kelvara-cli's preferences";
         return r;
     }
-    return runProcess(spec);
+    return runProcess(request);
 }
 
 std::string KelvaraCli::output() const {

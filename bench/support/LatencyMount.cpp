@@ -121,19 +121,19 @@ LatencyMount::LatencyMount(std::string backing, std::string mountPoint, Options 
     statsPath = std::string(folder) + "/stats.tsv";
     logPath = std::string(folder) + "/latencyfs.log";
 
-    ProcessSpec spec;
-    spec.argv = {program(), "--latency-us", std::to_string(options.latencyUs), "--stats",
-                 statsPath};
+    ProcessRequest request;
+    request.argv = {program(), "--latency-us", std::to_string(options.latencyUs), "--stats",
+                    statsPath};
     if (options.noRenameNoreplace)
-        spec.argv.push_back("--no-rename-noreplace");
+        request.argv.push_back("--no-rename-noreplace");
     if (options.noLink)
-        spec.argv.push_back("--no-link");
-    spec.argv.push_back(withoutTrailingSlash(std::move(backing)));
-    spec.argv.push_back(point);
-    spec.stderrPath = logPath;
-    spec.stdoutPath = logPath + ".out";
-    spec.dieWithParent = true;
-    pid = startProcess(spec, message);
+        request.argv.push_back("--no-link");
+    request.argv.push_back(withoutTrailingSlash(std::move(backing)));
+    request.argv.push_back(point);
+    request.stderrPath = logPath;
+    request.stdoutPath = logPath + ".out";
+    request.dieWithParent = true;
+    pid = startProcess(request, message);
     if (pid > 0 && !waitForMount()) {
         const std::string why = message;
         unmount();
@@ -181,14 +181,14 @@ bool LatencyMount::unmount() {
         return message.empty();
     const bool root = ::geteuid() == 0;
     auto run = [](std::vector<std::string> argv) {
-        ProcessSpec spec;
+        ProcessRequest request;
         for (const char* dir : {"/usr/bin/", "/bin/"})
             if (::access((dir + argv[0]).c_str(), X_OK) == 0) {
                 argv[0] = dir + argv[0];
                 break;
             }
-        spec.argv = std::move(argv);
-        return runProcess(spec).ok();
+        request.argv = std::move(argv);
+        return runProcess(request).ok();
     };
     // A process still using the mount makes the plain unmount fail: then detach it, which
     // ends the file system too.

@@ -99,10 +99,10 @@ long findFiles(const std::string& root) {
     if (fd < 0)
         return -1;
     ::close(fd);
-    ProcessSpec spec;
-    spec.argv = {program("find"), root, "-type", "f"};
-    spec.stdoutPath = output;
-    const ProcessResult r = runProcess(spec);
+    ProcessRequest request;
+    request.argv = {program("find"), root, "-type", "f"};
+    request.stdoutPath = output;
+    const ProcessResult r = runProcess(request);
     long lines = -1;
     if (r.ok()) {
         std::ifstream in(output);
@@ -127,11 +127,11 @@ long renameLoop(const std::vector<Move>& moves, bool makeFolders) {
 }
 
 bool copyTreeAndSync(const std::string& source, const std::string& target) {
-    ProcessSpec cp;
+    ProcessRequest cp;
     cp.argv = {program("cp"), "-r", source, target};
     if (!runProcess(cp).ok())
         return false;
-    ProcessSpec sync;
+    ProcessRequest sync;
     sync.argv = {program("sync")};
     return runProcess(sync).ok();
 }

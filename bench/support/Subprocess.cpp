@@ -14,8 +14,8 @@ extern char** environ;
 
 namespace kv::bench {
 
-pid_t startProcess(const ProcessSpec& spec, std::string& error) {
-    if (spec.argv.empty()) {
+pid_t startProcess(const ProcessRequest& request, std::string& error) {
+    if (request.argv.empty()) {
         error = "no program given";
         return -1;
     }
@@ -24,15 +24,15 @@ pid_t startProcess(const ProcessSpec& spec, std::string& error) {
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         bool replaced = false;
-        for (const auto& [name, value] : spec.env)
+        for (const auto& [name, value] : request.env)
             replaced = replaced || entry.compare(0, name.size() + 1, name + "=") == 0;
         if (!replaced)
             envStrings.push_back(entry);
     }
-    for (const auto& [name, value] : spec.env)
+    for (const auto& [name, value] : request.env)
         envStrings.push_back(name + "=" + value);
     std::vector<char*> argv, envp;
-    for (const std::string& a : spec.argv)
+    for (const std::string& a : request.argv)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     for (std::string& e : envStrings)
@@ -47,13 +47,13 @@ pid_t startProcess(const ProcessSpec& spec, std::string& error) {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (spec.dieWithParent) {
+        if (request.dieWithParent) {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent)
                 ::_exit(127);
         }
-        const int out = ::open(spec.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(spec.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open(request.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(request.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = ::open("/dev/null", O_RDONLY);
         if (out >= 0 && err >= 0 && in >= 0 && ::dup2(in, 0) >= 0 && ::dup2(out, 1) >= 0 &&
             ::dup2(err, 2) >= 0)
@@ -73,7 +73,7 @@ pid_t startProcess(const ProcessSpec& spec, std::string& error) {
     ::close(report[0]);
     if (n == sizeof childErrno) {
         waitProcess(pid);
-        error = spec.argv[0] + ": " + std::strerror(childErrno);
+        error = request.argv[0] + ": " + std::strerror(childErrno);
         return -1;
     }
     return pid;
@@ -89,10 +89,10 @@ int waitProcess(pid_t pid) {
     return 128 + WTERMSIG(status);
 }
 
-ProcessResult runProcess(const ProcessSpec& spec) {
+ProcessResult runProcess(const ProcessRequest& request) {
     ProcessResult r;
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = startProcess(spec, r.error);
+    const pid_t pid = startProcess(request, r.error);
     if (pid < 0)
         return r;
     r.started = true;

@@ -9,7 +9,7 @@ namespace kv::bench {
 
 // A program to start: its arguments (the first is the program's path), variables to set in
 // a copy of this process's environment, and files for its standard output and error.
-struct ProcessSpec {
+struct ProcessRequest {
     std::vector<std::string> argv;
     std::vector<std::pair<std::string, std::string>> env;
     std::string stdoutPath = "/dev/null";
@@ -26,12 +26,12 @@ struct ProcessResult {
 };
 
 // Starts the program without waiting; the process id, or -1 with `error` set.
-pid_t startProcess(const ProcessSpec& spec, std::string& error);
+pid_t startProcess(const ProcessRequest& request, std::string& error);
 
 // Waits for a started process; its exit status, or 128 + the signal that ended it.
 int waitProcess(pid_t pid);
 
 // Starts the program and waits for it to end.
-ProcessResult runProcess(const ProcessSpec& spec);
+ProcessResult runProcess(const ProcessRequest& request);
 
 } // namespace kv::bench

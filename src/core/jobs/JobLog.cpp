@@ -1,12 +1,12 @@
 #include "core/jobs/JobLog.h"
 
+#include "core/base/UtcOffsetText.h"
 #include "core/platform/NativePath.h"
 
 #include <QDateTime>
 #include <QDir>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,15 +30,6 @@ int makeFolders(const QByteArray& folder) {
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-// "+hh:mm" or "-hh:mm": an offset from UTC in seconds.
-QString offsetText(int offset) {
-    const int minutes = std::abs(offset) / 60;
-    return (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
 // Now in ISO 8601 with milliseconds and the offset from UTC, also when it is 0. The local
 // time of a second is worked out once: each conversion looks the time zone up again (a
 // status call on its file), and a job logs thousands of files a second.
@@ -51,7 +42,7 @@ QString timeTextNow() {
     if (now.tv_sec != cachedSecond) {
         const QDateTime local = QDateTime::fromSecsSinceEpoch(now.tv_sec);
         secondText = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss."));
-        offset = offsetText(local.offsetFromUtc());
+        offset = utcOffsetText(local.offsetFromUtc());
         cachedSecond = now.tv_sec;
     }
     const int ms = int(now.tv_nsec / 1000000);
